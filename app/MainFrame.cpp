@@ -1,0 +1,180 @@
+#include "app/MainFrame.h"
+
+#include <wx/dcclient.h>
+#include <wx/msgdlg.h>
+#include <wx/sizer.h>
+
+#include "app/Constants.h"
+#include "app/DndApp.h"
+#include "app/PendingLog.h"
+#include "app/Settings.h"
+#include "filelist/FileExecList.h"
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(vaVorUriri, wxFrame)
+  EVT_MENU(ID_ADD_FILES, vaVorUriri::OnAddFiles)
+  EVT_MENU(ID_ADD_FOLDER, vaVorUriri::OnAddFolder)
+  EVT_MENU(ID_SAVE_LIST, vaVorUriri::OnSaveList)
+  EVT_MENU(wxID_EXIT, vaVorUriri::OnQuit)
+  EVT_MENU(ID_CLEAR_LIST, vaVorUriri::OnClearList)
+  EVT_MENU(ID_REMOVE_OTHER_EXT, vaVorUriri::OnRemoveOtherExt)
+  EVT_MENU(ID_RUN, vaVorUriri::OnRun)
+  EVT_MENU(ID_EXEC_SETTINGS, vaVorUriri::OnExecSettings)
+  EVT_MENU(ID_FILTER, vaVorUriri::OnFilter)
+  EVT_MENU(ID_COPY, vaVorUriri::OnCopy)
+  EVT_MENU(ID_JPEG2EPS, vaVorUriri::OnJpeg2Eps)
+  EVT_MENU(ID_CONVERT_JPG_EPS2, vaVorUriri::OnConvertJpgEps2)
+  EVT_MENU(ID_CONVERT_RLE_EPS2, vaVorUriri::OnConvertRleEps2)
+  EVT_MENU(ID_CONVERT_LZW_EPS2, vaVorUriri::OnConvertLzwEps2)
+  EVT_MENU(ID_CONVERT_EPS_PNG, vaVorUriri::OnConvertEpsPng)
+  EVT_MENU(ID_VERSION, vaVorUriri::OnVersion)
+  EVT_MENU_HIGHLIGHT(wxID_EXIT, vaVorUriri::OnQuitHighlight)
+  EVT_PAINT(vaVorUriri::OnPaint)
+  EVT_SIZE(vaVorUriri::OnSize)
+wxEND_EVENT_TABLE()
+// clang-format on
+
+vaVorUriri::vaVorUriri(wxWindow* parent, const wxString& title, const wxPoint& pos,
+                       const wxSize& size, long style) {
+  Create(parent, wxID_ANY, title, pos, size, style, wxS("frame"));
+  m_startFolder = wxGetCwd();
+
+  // Whatever the settings store complains about is held until the log pane can show it.
+  PendingLog pending;
+  wxLog* const before = wxLog::SetActiveTarget(&pending);
+
+  {
+    // A settings file edited by hand can trip the toolkit's own checks: a log line then.
+    ScopedAssertsToLog asserts;
+    LoadSettings();
+  }
+  CreateStatusLine();
+  CreateMenus();
+
+  m_fileList = new FileExecList(this, ID_FILE_LIST, m_colWidths, wxPoint(0, 0), wxSize(200, 200),
+                                wxLC_REPORT);
+  m_logPane = new wxTextCtrl(this, wxID_ANY, wxString(), wxPoint(0, 0), wxSize(200, 200),
+                             wxTE_MULTILINE | wxTE_READONLY | wxSUNKEN_BORDER,
+                             wxDefaultValidator, wxS("text"));
+  m_logTarget = std::make_unique<wxLogTextCtrl>(m_logPane);
+  wxLog::SetActiveTarget(m_logTarget.get());
+  m_previousLogTarget = before;
+  pending.Replay();
+
+  // The list takes four fifths of the client height, the log pane the last fifth.
+  // Neither has a minimum size of its own, so the sizer splits the whole height 4 : 1.
+  m_fileList->SetMinSize(wxSize(1, 1));
+  m_logPane->SetMinSize(wxSize(1, 1));
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  sizer->Add(m_fileList, 4, wxEXPAND);
+  sizer->Add(m_logPane, 1, wxEXPAND);
+  SetSizer(sizer);
+  SetAutoLayout(true);
+  Layout();
+}
+
+vaVorUriri::~vaVorUriri() {
+  const bool saved = SaveSettings();
+  if (m_logTarget) {
+    wxLog* const replaced = wxLog::SetActiveTarget(m_previousLogTarget);
+    if (replaced != m_logTarget.get()) (void)m_logTarget.release();
+    m_logTarget.reset();
+  }
+  // The log pane is gone now; a failed save still reaches the previous target.
+  if (!saved) wxLogError(L"設定ファイル %s を保存できませんでした．", SettingsFilePath(m_startFolder));
+}
+
+void vaVorUriri::LoadSettings() {
+  m_config = OpenSettingsStore(SettingsFilePath(m_startFolder));
+  const StartupSettings s = ReadStartupSettings(*m_config);
+  SetSize(s.x, s.y, s.width, s.height, wxSIZE_AUTO);
+  m_colWidths[0] = s.colFile;
+  m_colWidths[1] = s.colExt;
+  m_colWidths[2] = s.colFilter;
+  m_execSettings = s.exec;
+}
+
+bool vaVorUriri::SaveSettings() {
+  if (!m_config) return true;
+  StartupSettings s;
+  const wxPoint pos = GetPosition();
+  const wxSize size = GetSize();
+  s.x = pos.x;
+  s.y = pos.y;
+  s.width = size.x;
+  s.height = size.y;
+  s.colFile = m_fileList->GetColumnWidth(0);
+  s.colExt = m_fileList->GetColumnWidth(1);
+  s.colFilter = m_fileList->GetColumnWidth(2);
+  s.exec = m_execSettings;
+  WriteStartupSettings(*m_config, s);
+  const bool saved = FlushSettingsStore(*m_config);
+  m_config.reset();
+  return saved;
+}
+
+void vaVorUriri::CreateStatusLine() {
+  if (m_statusBar) return;
+  m_statusBar = CreateStatusBar(1, wxSTB_SIZEGRIP, ID_STATUS_BAR, wxS("status_line"));
+  const int widths[] = {-1};
+  m_statusBar->SetStatusWidths(1, widths);
+  SendSizeEvent();
+}
+
+void vaVorUriri::CreateMenus() {
+  if (m_menuBar) return;
+  m_menuBar = new wxMenuBar;
+
+  auto* file = new wxMenu;
+  file->Append(ID_ADD_FILES, L"ファイルリストに追加 \tCtrl-A", wxString());
+  file->Append(ID_ADD_FOLDER, L"ディレクトリ以下を追加", wxString());
+  file->Append(ID_SAVE_LIST, L"ファイルリストの保存 \tCtrl-S", wxString());
+  file->AppendSeparator();
+  file->Append(wxID_EXIT, L"アプリケーションの終了 \tCtrl-Q", wxString());
+
+  auto* list = new wxMenu;
+  list->Append(ID_CLEAR_LIST, L"リストのクリア \tCtrl-O", wxString());
+  list->Append(ID_REMOVE_OTHER_EXT, L"指定拡張子以外を削除 \tCtrl-D", wxString());
+  list->Append(ID_FILTER, L"フィルタ \tCtrl-F", wxString());
+  list->Append(ID_COPY, L"コピー \tCtrl-C", wxString());
+  list->AppendSeparator();
+  list->Append(ID_RUN, L"実行 \tCtrl-R", wxString());
+  list->Append(ID_EXEC_SETTINGS, L"実行コマンドの設定 \tCtrl-E", wxString());
+
+  auto* eps = new wxMenu;
+  eps->Append(ID_JPEG2EPS, L"jpeg2eps \tCtrl-J", wxString());
+  eps->Append(ID_CONVERT_JPG_EPS2, L"convert(jpg:EPS2)", wxString());
+  eps->AppendSeparator();
+  eps->Append(ID_CONVERT_RLE_EPS2, L"convert(RLE:EPS2) \tCtrl-P", wxString());
+  eps->Append(ID_CONVERT_LZW_EPS2, L"convert(LZW:EPS2) \tCtrl-G", wxString());
+  eps->AppendSeparator();
+  eps->Append(ID_CONVERT_EPS_PNG, L"convert(EPS->PNG)", wxString());
+
+  auto* help = new wxMenu;
+  help->Append(ID_VERSION, L"バージョン情報", L"バージョン情報の表示");
+
+  m_menuBar->Append(file, L"ファイル(&F)");
+  m_menuBar->Append(list, L"リスト(&L)");
+  m_menuBar->Append(eps, L"EPS(&E)");
+  m_menuBar->Append(help, L"ヘルプ(&H)");
+  SetMenuBar(m_menuBar);
+}
+
+void vaVorUriri::OnQuit(wxCommandEvent& WXUNUSED(event)) { Destroy(); }
+
+void vaVorUriri::OnQuitHighlight(wxMenuEvent& WXUNUSED(event)) {
+  // The toolkit gives the stock exit id an English help text; Kelvane's quit item has none.
+  DoGiveHelp(wxString(), true);
+}
+
+void vaVorUriri::OnVersion(wxCommandEvent& WXUNUSED(event)) {
+  wxMessageBox(wxString::Format(wxS("%s Ver %s\n"), kAppName, kAppVersion),
+               wxS("Version Information"), wxOK | wxCENTRE, nullptr);
+}
+
+void vaVorUriri::OnPaint(wxPaintEvent& WXUNUSED(event)) { wxPaintDC dc(this); }
+
+void vaVorUriri::OnSize(wxSizeEvent& event) {
+  Refresh();
+  event.Skip();
+}

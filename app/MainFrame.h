@@ -1,0 +1,101 @@
+#pragma once
+// Kelvane's main window: the file list over the log pane, the menus, the status bar, the
+// settings store and the configured command. Every user command is one of its handlers;
+// each handler lives in the source file of its subsystem.
+
+#include <memory>
+#include <wx/fileconf.h>
+#include <wx/frame.h>
+#include <wx/log.h>
+#include <wx/menu.h>
+#include <wx/statusbr.h>
+#include <wx/textctrl.h>
+
+#include "app/Pickers.h"
+#include "settings/ExecSettings.h"
+
+class FileExecList;
+
+enum {
+  ID_SAVE_LIST = 0,
+  ID_ADD_FILES = 1,
+  ID_ADD_FOLDER = 2,
+  ID_CLEAR_LIST = 3,
+  ID_REMOVE_OTHER_EXT = 4,
+  ID_RUN = 5,
+  ID_EXEC_SETTINGS = 6,
+  ID_FILTER = 7,
+  ID_COPY = 8,
+  ID_JPEG2EPS = 9,
+  ID_CONVERT_JPG_EPS2 = 10,
+  ID_CONVERT_RLE_EPS2 = 11,
+  ID_CONVERT_LZW_EPS2 = 12,
+  ID_CONVERT_EPS_PNG = 13,
+  ID_VERSION = 14,
+  ID_LIST_CLEAR = 15,
+  ID_FILE_LIST = 17,
+  ID_STATUS_BAR = 18,
+};
+
+class vaVorUriri : public wxFrame {
+ public:
+  vaVorUriri(wxWindow* parent, const wxString& title, const wxPoint& pos, const wxSize& size,
+             long style);
+  ~vaVorUriri() override;
+
+  // Reached by tests and by the commands' own files.
+  FileExecList* GetFileList() const { return m_fileList; }
+  wxTextCtrl* GetLogPane() const { return m_logPane; }
+  wxFileConfig* GetConfig() const { return m_config.get(); }
+  ExecSettings& GetExecSettings() { return m_execSettings; }
+  const wxString& GetStartFolder() const { return m_startFolder; }
+  /// The file and folder choosers; tests replace them.
+  Pickers& GetPickers() { return m_pickers; }
+
+ private:
+  void LoadSettings();
+  /// Writes every setting and closes the store; false when the file could not be written.
+  bool SaveSettings();
+  void CreateStatusLine();
+  void CreateMenus();
+
+  // Application shell.
+  void OnQuit(wxCommandEvent& event);
+  void OnVersion(wxCommandEvent& event);
+  void OnQuitHighlight(wxMenuEvent& event);
+  void OnPaint(wxPaintEvent& event);
+  void OnSize(wxSizeEvent& event);
+  // Adding files.
+  void OnAddFiles(wxCommandEvent& event);
+  void OnAddFolder(wxCommandEvent& event);
+  // List maintenance and export.
+  void OnSaveList(wxCommandEvent& event);
+  void OnClearList(wxCommandEvent& event);
+  void OnRemoveOtherExt(wxCommandEvent& event);
+  void OnCopy(wxCommandEvent& event);
+  // Command settings and the filter.
+  void OnExecSettings(wxCommandEvent& event);
+  void ReportExecSettings();
+  void OnFilter(wxCommandEvent& event);
+  // Running programs.
+  void OnRun(wxCommandEvent& event);
+  void OnJpeg2Eps(wxCommandEvent& event);
+  void OnConvertJpgEps2(wxCommandEvent& event);
+  void OnConvertRleEps2(wxCommandEvent& event);
+  void OnConvertLzwEps2(wxCommandEvent& event);
+  void OnConvertEpsPng(wxCommandEvent& event);
+
+  std::unique_ptr<wxFileConfig> m_config;
+  wxMenuBar* m_menuBar = nullptr;
+  wxStatusBar* m_statusBar = nullptr;
+  FileExecList* m_fileList = nullptr;
+  wxTextCtrl* m_logPane = nullptr;
+  std::unique_ptr<wxLog> m_logTarget;
+  wxLog* m_previousLogTarget = nullptr;
+  ExecSettings m_execSettings;
+  wxString m_startFolder;
+  Pickers m_pickers = Pickers::Real();
+  int m_colWidths[3] = {380, 50, 150};
+
+  wxDECLARE_EVENT_TABLE();
+};

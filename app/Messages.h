@@ -1,0 +1,12 @@
+#pragma once
+// The one way Kelvane talks to the user: a finished text becomes a time-stamped line of
+// the log pane, and where asked also the text of the status bar's field.
+
+#include <wx/frame.h>
+
+/// Logs the text verbatim (never as a format) as a status-level message of the frame.
+void LogLine(wxFrame* frame, const wxString& text);
+/// LogLine, then the same text in field 0 of the frame's status bar.
+void LogAndShow(wxFrame* frame, const wxString& text);
+/// Shows the text in field 0 of the frame's status bar only.
+void ShowStatus(wxFrame* frame, const wxString& text);

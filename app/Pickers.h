@@ -1,0 +1,26 @@
+#pragma once
+// The file and folder choosers Kelvane's commands ask. Each is a thin function over the
+// toolkit's dialog; tests put their own answers in their place.
+
+#include <functional>
+#include <optional>
+#include <wx/arrstr.h>
+#include <wx/window.h>
+
+struct Pickers {
+  /// Files to open (several at once); nothing when cancelled.
+  std::function<std::optional<wxArrayString>(wxWindow* parent, const wxString& message,
+                                             const wxString& wildcard)>
+      chooseFiles;
+  /// A folder, starting in `initial`; nothing when cancelled.
+  std::function<std::optional<wxString>(wxWindow* parent, const wxString& message,
+                                        const wxString& initial)>
+      chooseFolder;
+  /// A file name to save to (the dialog asks before replacing); nothing when cancelled.
+  std::function<std::optional<wxString>(wxWindow* parent, const wxString& message,
+                                        const wxString& wildcard)>
+      chooseSaveFile;
+
+  /// The toolkit's own dialogs.
+  static Pickers Real();
+};

@@ -1,0 +1,3 @@
+#include "app/DndApp.h"
+
+wxIMPLEMENT_APP(DndApp);

@@ -1,0 +1,55 @@
+#pragma once
+// The list of files every command works on. The control itself is the only store of the
+// rows: column 0 the path as added, column 1 its extension in capitals, column 2 what the
+// filter or copy command wrote, and as item data the insertion number that a header click
+// sorts by.
+
+#include <wx/dnd.h>
+#include <wx/frame.h>
+#include <wx/listctrl.h>
+
+class FileExecList : public wxListCtrl {
+ public:
+  FileExecList(wxFrame* parent, wxWindowID id, const int widths[3], const wxPoint& pos,
+               const wxSize& size, long style);
+
+  void InsertPath(long index, const wxString& path);
+  void AppendPath(const wxString& path);
+  /// Column 0 of the row, or an empty text when there is no such row.
+  wxString GetRowPath(long row) const;
+  /// Column 1 of the row in small letters, or an empty text when there is no such row.
+  wxString GetRowExtension(long row) const;
+
+  /// Deletes every row whose extension is not `extension` (any case); gives the count.
+  int RemoveOtherExtensions(const wxString& extension);
+  /// Copies every listed file into `folder`, writing each target into column 2.
+  void CopyFilesTo(const wxString& folder);
+  /// Writes one row path per line; true when the whole file was written.
+  bool SaveList(const wxString& path);
+  /// Keeps the rows whose number field is a multiple of `increment` (never 0).
+  void FilterByNumber(int increment);
+
+ private:
+  void OnDeleteSelected(wxCommandEvent& event);
+  void OnColumnClick(wxListEvent& event);
+  void OnItemRightClick(wxListEvent& event);
+
+  wxFrame* m_frame;
+  bool m_sortAscending = true;
+
+  wxDECLARE_EVENT_TABLE();
+};
+
+/// Drops from the file manager: every dropped path becomes a row, folders unexpanded.
+class DndFile : public wxFileDropTarget {
+ public:
+  explicit DndFile(FileExecList* list) : m_list(list) {}
+  bool OnDropFiles(wxCoord x, wxCoord y, const wxArrayString& paths) override;
+
+ private:
+  FileExecList* m_list;
+};
+
+/// Sort callbacks on the insertion numbers: ascending and descending.
+int wxCALLBACK CompareAscending(wxIntPtr a, wxIntPtr b, wxIntPtr sortData);
+int wxCALLBACK CompareDescending(wxIntPtr a, wxIntPtr b, wxIntPtr sortData);

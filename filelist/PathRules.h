@@ -1,0 +1,28 @@
+#pragma once
+// How Kelvane reads a row path: its extension, its folder and file name, and the names of
+// the files made from it.
+
+#include <optional>
+#include <wx/filename.h>
+#include <wx/string.h>
+
+/// The extension as column 1 shows it: the text after the last "." of the file name (the
+/// part after the last separator), upper-cased (ASCII); empty when the name has no ".".
+wxString RowExtensionOf(const wxString& path, wxPathFormat format = wxPATH_NATIVE);
+
+struct RowPathParts {
+  wxString folder;
+  wxString name;
+};
+
+/// Splits a row path into folder and file name. Windows rules cut at the last "\", else
+/// the last "/"; Unix rules at the last "/", and a file right under "/" has the folder
+/// "/". No separator at all gives nothing.
+std::optional<RowPathParts> SplitRowPath(const wxString& path,
+                                         wxPathFormat format = wxPATH_NATIVE);
+
+/// The file name up to its last "." (a name without "." stays whole).
+wxString StemOf(const wxString& fileName);
+
+/// The output file name: StemOf(fileName), ".", extension.
+wxString OutputNameFor(const wxString& fileName, const wxString& extension);

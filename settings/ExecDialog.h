@@ -1,0 +1,3 @@
+#pragma once
+// The dialog in which the user edits the configured command.
+#include <wx/dialog.h>

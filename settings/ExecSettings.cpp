@@ -1,0 +1,7 @@
+#include "settings/ExecSettings.h"
+
+#include "app/Constants.h"
+
+ExecSettings DefaultExecSettings() {
+  return ExecSettings{kDefaultExec, kDefaultOption, kDefaultExtension, wxString(), wxString()};
+}

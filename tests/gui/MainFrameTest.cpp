@@ -1,0 +1,191 @@
+#include <wx/listctrl.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+
+#include "app/Constants.h"
+#include "app/Settings.h"
+#include "app/TextUtil.h"
+#include "support/GuiSupport.h"
+
+namespace {
+using MainFrame = FrameTest;
+
+TEST_F(MainFrame, FirstStartShowsTheDefaultWindow) {
+  Start();
+  EXPECT_EQ(m_frame->GetTitle(), wxString("Kelvane"));
+  EXPECT_EQ(m_frame->GetPosition(), wxPoint(100, 100));
+  EXPECT_EQ(m_frame->GetSize(), wxSize(480, 480));
+  EXPECT_EQ(List()->GetColumnCount(), 3);
+  EXPECT_EQ(List()->GetColumnWidth(0), 380);
+  EXPECT_EQ(List()->GetColumnWidth(1), 50);
+  EXPECT_EQ(List()->GetColumnWidth(2), 150);
+  EXPECT_EQ(List()->GetId(), ID_FILE_LIST);
+  EXPECT_EQ(m_frame->GetStatusBar()->GetId(), ID_STATUS_BAR);
+  EXPECT_EQ(m_frame->GetStatusBar()->GetFieldsCount(), 1);
+
+  wxListItem header;
+  header.SetMask(wxLIST_MASK_TEXT);
+  const wchar_t* headers[] = {L"ファイル名", L"拡張子", L"フィルター"};
+  for (int col = 0; col < 3; ++col) {
+    ASSERT_TRUE(List()->GetColumn(col, header));
+    EXPECT_EQ(header.GetText(), wxString(headers[col]));
+  }
+
+  // The list takes four fifths of the client height, the log pane one fifth.
+  const wxSize client = m_frame->GetClientSize();
+  const wxRect list = List()->GetRect(), log = m_frame->GetLogPane()->GetRect();
+  EXPECT_EQ(list.GetTop(), 0);
+  EXPECT_EQ(list.GetWidth(), client.x);
+  EXPECT_EQ(log.GetWidth(), client.x);
+  EXPECT_EQ(log.GetTop(), list.GetBottom() + 1);
+  EXPECT_EQ(log.GetBottom() + 1, client.y);
+  EXPECT_NEAR(list.GetHeight(), client.y * 4 / 5.0, 1.0);
+}
+
+TEST_F(MainFrame, MenusCarryEveryItemLabelAndAccelerator) {
+  Start();
+  wxMenuBar* bar = m_frame->GetMenuBar();
+  ASSERT_EQ(bar->GetMenuCount(), 4u);
+  const wchar_t* titles[] = {L"ファイル(&F)", L"リスト(&L)", L"EPS(&E)", L"ヘルプ(&H)"};
+  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(bar->GetMenuLabel(i), wxString(titles[i]));
+
+  struct Item {
+    size_t menu;
+    int id;  // wxID_SEPARATOR for a separator
+    const wchar_t* label;
+  };
+  const Item items[] = {
+      {0, ID_ADD_FILES, L"ファイルリストに追加 \tCtrl-A"},
+      {0, ID_ADD_FOLDER, L"ディレクトリ以下を追加"},
+      {0, ID_SAVE_LIST, L"ファイルリストの保存 \tCtrl-S"},
+      {0, wxID_SEPARATOR, L""},
+      {0, wxID_EXIT, L"アプリケーションの終了 \tCtrl-Q"},
+      {1, ID_CLEAR_LIST, L"リストのクリア \tCtrl-O"},
+      {1, ID_REMOVE_OTHER_EXT, L"指定拡張子以外を削除 \tCtrl-D"},
+      {1, ID_FILTER, L"フィルタ \tCtrl-F"},
+      {1, ID_COPY, L"コピー \tCtrl-C"},
+      {1, wxID_SEPARATOR, L""},
+      {1, ID_RUN, L"実行 \tCtrl-R"},
+      {1, ID_EXEC_SETTINGS, L"実行コマンドの設定 \tCtrl-E"},
+      {2, ID_JPEG2EPS, L"jpeg2eps \tCtrl-J"},
+      {2, ID_CONVERT_JPG_EPS2, L"convert(jpg:EPS2)"},
+      {2, wxID_SEPARATOR, L""},
+      {2, ID_CONVERT_RLE_EPS2, L"convert(RLE:EPS2) \tCtrl-P"},
+      {2, ID_CONVERT_LZW_EPS2, L"convert(LZW:EPS2) \tCtrl-G"},
+      {2, wxID_SEPARATOR, L""},
+      {2, ID_CONVERT_EPS_PNG, L"convert(EPS->PNG)"},
+      {3, ID_VERSION, L"バージョン情報"},
+  };
+  size_t position[4] = {0, 0, 0, 0};
+  for (const Item& item : items) {
+    wxMenu* menu = bar->GetMenu(item.menu);
+    ASSERT_LT(position[item.menu], menu->GetMenuItemCount());
+    wxMenuItem* got = menu->FindItemByPosition(position[item.menu]++);
+    if (item.id == wxID_SEPARATOR) {
+      EXPECT_TRUE(got->IsSeparator());
+      continue;
+    }
+    EXPECT_EQ(got->GetId(), item.id);
+    EXPECT_EQ(got->GetItemLabel(), wxString(item.label));
+    EXPECT_FALSE(got->IsCheckable());
+    if (item.id == wxID_EXIT) continue;  // the toolkit's stock help; the frame shows none
+    EXPECT_EQ(got->GetHelp(), item.id == ID_VERSION ? wxString(L"バージョン情報の表示")
+                                                     : wxString());
+  }
+  for (size_t m = 0; m < 4; ++m) EXPECT_EQ(bar->GetMenu(m)->GetMenuItemCount(), position[m]);
+}
+
+TEST_F(MainFrame, HighlightedItemsShowTheirHelpTextOnly) {
+  Start();
+  for (int id : {int(ID_VERSION), int(wxID_EXIT)}) {
+    m_frame->SetStatusText("before", 0);
+    wxMenuEvent highlight(wxEVT_MENU_HIGHLIGHT, id);
+    highlight.SetEventObject(m_frame);
+    m_frame->ProcessWindowEvent(highlight);
+    EXPECT_EQ(Status(), id == ID_VERSION ? wxString(L"バージョン情報の表示") : wxString());
+  }
+}
+
+TEST_F(MainFrame, QuitWritesTheTwelveKeysAndTheNextStartRestoresThem) {
+  Start();
+  m_frame->SetSize(130, 140, 600, 520);
+  List()->SetColumnWidth(0, 300);
+  List()->SetColumnWidth(2, 120);
+  m_frame->GetExecSettings() = {L"/opt/bin/dvipdfmx", L"-v", L"dvi", L"pdf", L" -o "};
+  // The quit command destroys the frame when the loop next becomes idle.
+  Menu(wxID_EXIT);
+  ASSERT_TRUE(PumpUntil([] { return wxTopLevelWindows.empty(); }));
+  m_frame = nullptr;
+
+  const wxString ini = m_start->Path() + "/kelvane.ini";
+  ASSERT_TRUE(wxFileExists(ini));
+  const wxString text = FromFileNameBytes(ReadBytes(ini));
+  for (const char* key : {"position_x=130", "position_y=140", "size_x=600", "size_y=520",
+                          "col_file_width=300", "col_ext_width=50", "col_filter_width=120",
+                          "exec=/opt/bin/dvipdfmx", "option=-v", "extension=dvi",
+                          "output_ext=pdf", "output_pipe=\" -o \""}) {
+    EXPECT_NE(text.Find(key), wxNOT_FOUND) << key << " in\n" << text;
+  }
+
+  Start();
+  EXPECT_EQ(m_frame->GetPosition(), wxPoint(130, 140));
+  EXPECT_EQ(m_frame->GetSize(), wxSize(600, 520));
+  EXPECT_EQ(List()->GetColumnWidth(0), 300);
+  EXPECT_EQ(List()->GetColumnWidth(2), 120);
+  EXPECT_EQ(m_frame->GetExecSettings().output_pipe, wxString(" -o "));
+  EXPECT_EQ(m_frame->GetExecSettings().exec, wxString("/opt/bin/dvipdfmx"));
+}
+
+TEST_F(MainFrame, CloseBoxSavesLikeQuit) {
+  Start();
+  m_frame->Close(true);  // the close box: the toolkit's default close handling
+  ASSERT_TRUE(PumpUntil([] { return wxTopLevelWindows.empty(); }));
+  m_frame = nullptr;
+  EXPECT_TRUE(wxFileExists(m_start->Path() + "/kelvane.ini"));
+}
+
+TEST_F(MainFrame, MalformedSettingsFileIsReportedInTheLogPane) {
+  ASSERT_TRUE(WriteBytes(m_start->Path() + "/kelvane.ini",
+                         "size_x=wide\nno equals\n=orphan\nextension=jpg\n"));
+  Start();
+  EXPECT_EQ(m_frame->GetSize(), wxSize(480, 480));
+  EXPECT_EQ(m_frame->GetExecSettings().extension, wxString("jpg"));
+  const auto lines = LogMessages();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_TRUE(lines.front().StartsWith("Warning: ") || lines.front().StartsWith("Error: "))
+      << lines.front();
+}
+
+// The version box: its text and caption, answered OK.
+class ExpectVersionBox : public wxExpectModalBase<wxMessageDialog> {
+ protected:
+  int OnInvoked(wxMessageDialog* dlg) const override {
+    EXPECT_EQ(dlg->GetMessage(), wxString("Kelvane Ver 0.2\n"));
+    EXPECT_EQ(dlg->GetTitle(), wxString("Version Information"));
+    return wxID_OK;
+  }
+};
+
+TEST_F(MainFrame, VersionBoxShowsNameAndVersion) {
+  Start();
+  wxTEST_DIALOG(Menu(ID_VERSION), ExpectVersionBox());
+  EXPECT_TRUE(LogMessages().empty());
+}
+
+TEST_F(MainFrame, LogLinesCarryTheTimeAndShowPercentSignsLiterally) {
+  Start();
+  wxLogStatus(m_frame, "%s", wxString("100% done %d %s"));
+  wxLogStatus(m_frame, "%s", wxString());
+  const wxString text = m_frame->GetLogPane()->GetValue();
+  wxArrayString lines = wxSplit(text.BeforeLast('\n'), '\n', '\0');
+  ASSERT_EQ(lines.size(), 2u);
+  for (const wxString& line : lines) {
+    // "HH:MM:SS: "
+    ASSERT_GE(line.length(), 10u);
+    EXPECT_TRUE(wxIsdigit(line[0]) && wxIsdigit(line[1]) && line[2] == ':') << line;
+    EXPECT_EQ(line.substr(8, 2), wxString(": ")) << line;
+  }
+  EXPECT_EQ(lines[0].substr(10), wxString("100% done %d %s"));
+  EXPECT_EQ(lines[1].substr(10), wxString());
+}
+}  // namespace

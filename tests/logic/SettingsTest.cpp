@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+#include <wx/log.h>
+#include <wx/utils.h>
+
+#include "app/DndApp.h"
+#include "app/Settings.h"
+#include "app/TextUtil.h"
+#include "support/Scratch.h"
+
+namespace {
+// Collects the messages logged while it is the active target.
+class CapturingLog : public wxLog {
+ public:
+  CapturingLog() : m_before(wxLog::SetActiveTarget(this)) {}
+  ~CapturingLog() override { wxLog::SetActiveTarget(m_before); }
+  wxString All() const { return m_text; }
+
+ protected:
+  void DoLogRecord(wxLogLevel, const wxString& msg, const wxLogRecordInfo&) override {
+    m_text += msg + "\n";
+  }
+
+ private:
+  wxLog* m_before;
+  wxString m_text;
+};
+
+StartupSettings ReadFile(const wxString& path) {
+  auto config = OpenSettingsStore(path);
+  return ReadStartupSettings(*config);
+}
+
+TEST(Settings, MissingFileGivesEveryDefaultAndWritesNothing) {
+  ScratchDir dir;
+  const wxString path = SettingsFilePath(dir.Path());
+  EXPECT_EQ(path, dir.Path() + "/kelvane.ini");
+  {
+    const StartupSettings s = ReadFile(path);
+    EXPECT_EQ(s.x, 100);
+    EXPECT_EQ(s.y, 100);
+    EXPECT_EQ(s.width, 480);
+    EXPECT_EQ(s.height, 480);
+    EXPECT_EQ(s.colFile, 380);
+    EXPECT_EQ(s.colExt, 50);
+    EXPECT_EQ(s.colFilter, 150);
+    EXPECT_EQ(s.exec.exec, wxString("dvipdfm"));
+    EXPECT_EQ(s.exec.option, wxString());
+    EXPECT_EQ(s.exec.extension, wxString("dvi"));
+    EXPECT_EQ(s.exec.output_ext, wxString());
+    EXPECT_EQ(s.exec.output_pipe, wxString());
+  }
+  EXPECT_FALSE(wxFileExists(path));
+}
+
+TEST(Settings, WrittenValuesReadBackExactly) {
+  ScratchDir dir;
+  const wxString path = SettingsFilePath(dir.Path());
+  StartupSettings s;
+  s.x = -1;
+  s.y = 20;
+  s.width = 640;
+  s.height = 500;
+  s.colFile = 200;
+  s.colExt = 40;
+  s.colFilter = 90;
+  s.exec = {L"C:\\ptex\\bin\\dvipdfmx.exe", L"-p a4 %d \"q\"", L"DVI", L"pdf", L" -o "};
+  {
+    auto config = OpenSettingsStore(path);
+    WriteStartupSettings(*config, s);
+    ASSERT_TRUE(FlushSettingsStore(*config));
+  }
+  const wxString text = FromFileNameBytes(ReadBytes(path));
+  for (const char* key : {"position_x", "position_y", "size_x", "size_y", "col_file_width",
+                          "col_ext_width", "col_filter_width", "exec", "option", "extension",
+                          "output_ext", "output_pipe"}) {
+    EXPECT_NE(text.Find(wxString(key) + "="), wxNOT_FOUND) << key;
+  }
+  const StartupSettings back = ReadFile(path);
+  EXPECT_EQ(back.x, -1);
+  EXPECT_EQ(back.y, 20);
+  EXPECT_EQ(back.width, 640);
+  EXPECT_EQ(back.height, 500);
+  EXPECT_EQ(back.colFile, 200);
+  EXPECT_EQ(back.colExt, 40);
+  EXPECT_EQ(back.colFilter, 90);
+  EXPECT_TRUE(back.exec == s.exec) << back.exec.exec << "|" << back.exec.option << "|"
+                                   << back.exec.output_pipe;
+}
+
+TEST(Settings, MalformedFileKeepsWhatItCanAndReportsTheRest) {
+  ScratchDir dir;
+  const wxString path = SettingsFilePath(dir.Path());
+  ASSERT_TRUE(WriteBytes(path,
+                         "position_x=abc\n"
+                         "position_y=77\n"
+                         "size_x=99999999999\n"
+                         "[broken\n"
+                         "no equals sign\n"
+                         "=value without key\n"
+                         "extension=tex\n"));
+  // Kelvane's own handler turns the toolkit's assertion on "=value" into a log line.
+  CapturingLog log;
+  StartupSettings s;
+  {
+    ScopedAssertsToLog asserts;
+    s = ReadFile(path);
+  }
+  EXPECT_EQ(s.x, 100);
+  EXPECT_EQ(s.y, 77);
+  EXPECT_EQ(s.width, 480);
+  EXPECT_EQ(s.exec.extension, wxString("tex"));
+  EXPECT_FALSE(log.All().empty());
+}
+
+TEST(Settings, ExpandsEnvironmentReferences) {
+  ScratchDir dir;
+  const wxString path = SettingsFilePath(dir.Path());
+  wxSetEnv("KELVANE_TEST_BIN", "/opt/tex/bin");
+  ASSERT_TRUE(WriteBytes(path, "exec=${KELVANE_TEST_BIN}/dvipdfmx\n"));
+  EXPECT_EQ(ReadFile(path).exec.exec, wxString("/opt/tex/bin/dvipdfmx"));
+}
+
+TEST(Settings, UnwritableFolderIsReportedNotFatal) {
+  // Tests run as root too, who may write anywhere: a folder that does not exist fails for
+  // everyone.
+  ScratchDir dir;
+  const wxString path = dir.Path() + "/missing-folder/kelvane.ini";
+  CapturingLog log;
+  auto config = OpenSettingsStore(path);
+  config->Write("exec", "x");
+  EXPECT_FALSE(FlushSettingsStore(*config));
+  config.reset();  // must not try (and complain) again
+  EXPECT_FALSE(wxFileExists(path));
+}
+}  // namespace

@@ -1,0 +1,48 @@
+// Test runner for Kelvane's windows: a bare application object, the toolkit started on the
+// display that xvfb-run provides, and no way for a dialog or assertion to wait for a person.
+#include <wx/app.h>
+#include <wx/log.h>
+
+#include "support/GuiSupport.h"
+
+namespace {
+class TestApp : public wxApp {
+ public:
+  bool OnInit() override { return true; }
+};
+
+void RecordAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
+                  const wxString& msg) {
+  ADD_FAILURE_AT(file.utf8_str(), line)
+      << "toolkit assertion in " << func.utf8_str() << ": " << cond.utf8_str() << " "
+      << msg.utf8_str();
+}
+
+/// Registered for the whole run, behind any wxTEST_DIALOG hook: a dialog that reaches it
+/// was expected by nobody.
+class CancelStrayDialogs : public wxModalDialogHook {
+ protected:
+  int Enter(wxDialog* dlg) override {
+    ADD_FAILURE() << "unexpected dialog \"" << dlg->GetTitle().utf8_str() << "\"";
+    return wxID_CANCEL;
+  }
+  void Exit(wxDialog*) override {}
+};
+}  // namespace
+
+wxIMPLEMENT_APP_NO_MAIN(TestApp);
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  if (!wxEntryStart(argc, argv)) return 2;
+  if (!wxTheApp->CallOnInit()) return 2;
+  wxSetAssertHandler(RecordAssert);
+  delete wxLog::SetActiveTarget(new wxLogStderr);
+  CancelStrayDialogs stray;
+  stray.Register();
+  const int rc = RUN_ALL_TESTS();
+  stray.Unregister();
+  wxTheApp->OnExit();
+  wxEntryCleanup();
+  return rc;
+}

@@ -1,0 +1,79 @@
+#include "support/GuiSupport.h"
+
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/stopwatch.h>
+#include <wx/tokenzr.h>
+
+#include "app/Constants.h"
+
+int KelvaneModalHook::Enter(wxDialog* dlg) {
+  const int rc = wxTestingModalHook::Enter(dlg);
+  return rc == wxID_NONE ? wxID_CANCEL : rc;
+}
+
+void KelvaneModalHook::ReportFailure(const wxString& msg) {
+  ADD_FAILURE_AT(m_file, m_line) << msg.utf8_str();
+}
+
+bool PumpUntil(const std::function<bool()>& done, double seconds) {
+  wxStopWatch watch;
+  while (!done()) {
+    if (watch.Time() > seconds * 1000) return false;
+    wxTheApp->Yield(true);
+    wxTheApp->ProcessIdle();
+    wxMilliSleep(2);
+  }
+  return true;
+}
+
+void PumpPending() {
+  for (int i = 0; i < 5; ++i) {
+    wxTheApp->Yield(true);
+    wxTheApp->ProcessIdle();
+  }
+}
+
+void FrameTest::SetUp() { m_start = std::make_unique<ScratchDir>(true); }
+
+void FrameTest::TearDown() {
+  Close();
+  m_start.reset();
+}
+
+vaVorUriri* FrameTest::Start() {
+  wxSetWorkingDirectory(m_start->Path());
+  m_frame = new vaVorUriri(nullptr, kAppName, wxPoint(150, 150), wxSize(488, 570),
+                           wxDEFAULT_FRAME_STYLE);
+  m_frame->Show(true);
+  PumpPending();
+  return m_frame;
+}
+
+void FrameTest::Close() {
+  if (!m_frame) return;
+  delete m_frame;
+  m_frame = nullptr;
+  PumpPending();
+}
+
+void FrameTest::Menu(int id) {
+  wxCommandEvent event(wxEVT_MENU, id);
+  event.SetEventObject(m_frame);
+  m_frame->ProcessWindowEvent(event);
+}
+
+std::vector<wxString> FrameTest::LogMessages() const {
+  std::vector<wxString> out;
+  wxStringTokenizer lines(m_frame->GetLogPane()->GetValue(), "\n", wxTOKEN_RET_EMPTY);
+  while (lines.HasMoreTokens()) {
+    const wxString line = lines.GetNextToken();
+    if (line.empty() && !lines.HasMoreTokens()) break;
+    // Every line starts with the time of day and ": ".
+    const int colon = line.Find(": ");
+    out.push_back(colon == wxNOT_FOUND ? line : line.substr(colon + 2));
+  }
+  return out;
+}
+
+wxString FrameTest::Status() const { return m_frame->GetStatusBar()->GetStatusText(0); }

@@ -1,0 +1,60 @@
+#pragma once
+// Support for tests of the real frame and dialogs: a modal hook that turns a dialog
+// nobody expected into a test failure (and cancels it), frames in scratch folders, menu
+// commands sent as the menu events they are, and reading the log pane.
+
+#include <gtest/gtest.h>
+// wxTEST_DIALOG expands this name where it is used, after the class below exists.
+#define wxTEST_DIALOG_HOOK_CLASS KelvaneModalHook
+#include <wx/testing.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "app/MainFrame.h"
+#include "filelist/FileExecList.h"
+#include "support/Scratch.h"
+
+/// Expectations of wxTEST_DIALOG: failures are test failures, and a dialog that matches
+/// no expectation is cancelled instead of waiting for a person.
+class KelvaneModalHook : public wxTestingModalHook {
+ public:
+  KelvaneModalHook(const char* file = nullptr, int line = 0, const char* func = nullptr)
+      : wxTestingModalHook(file, line, func), m_file(file ? file : "?"), m_line(line) {}
+
+ protected:
+  int Enter(wxDialog* dlg) override;
+  void ReportFailure(const wxString& msg) override;
+
+ private:
+  const char* m_file;
+  int m_line;
+};
+
+/// Waits, turning the event loop, until `done` is true or `seconds` have passed.
+bool PumpUntil(const std::function<bool()>& done, double seconds = 10.0);
+/// Turns the event loop until nothing is pending.
+void PumpPending();
+
+/// A main window in its own scratch start-up folder, as a first start sees it.
+class FrameTest : public testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  /// Builds the main window in the start-up folder (the working folder meanwhile).
+  vaVorUriri* Start();
+  /// Deletes the main window as the close box does (its destructor saves the settings).
+  void Close();
+  /// Sends a menu command to the frame, as the menu or its accelerator does.
+  void Menu(int id);
+
+  FileExecList* List() const { return m_frame->GetFileList(); }
+  /// The log pane's lines without their time stamps ("HH:MM:SS: ").
+  std::vector<wxString> LogMessages() const;
+  wxString Status() const;
+
+  std::unique_ptr<ScratchDir> m_start;
+  vaVorUriri* m_frame = nullptr;
+};

@@ -1,0 +1,60 @@
+#include "support/Scratch.h"
+
+#include <filesystem>
+
+#include <wx/dir.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/ffile.h>
+#include <wx/utils.h>
+
+#include "app/TextUtil.h"
+
+ScratchDir::ScratchDir(bool enter) {
+  const wxString base = wxFileName::CreateTempFileName(wxFileName::GetTempDir() + "/kelvane-");
+  wxRemoveFile(base);
+  wxMkdir(base);
+  m_path = base;
+  if (enter) {
+    m_previousCwd = wxGetCwd();
+    wxSetWorkingDirectory(m_path);
+  }
+}
+
+ScratchDir::~ScratchDir() {
+  if (!m_previousCwd.empty()) wxSetWorkingDirectory(m_previousCwd);
+  // Make every folder writable again first, in case a test took the rights away.
+  namespace fs = std::filesystem;
+  const fs::path root(FileNameBytes(m_path));
+  std::error_code ec;
+  fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, ec);
+  for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::end(it);
+       it.increment(ec)) {
+    if (it->is_directory(ec) && !it->is_symlink(ec))
+      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+  }
+  fs::remove_all(root, ec);
+}
+
+wxString ScratchDir::operator/(const wxString& name) const {
+  return m_path + wxFILE_SEP_PATH + name;
+}
+
+bool WriteBytes(const wxString& path, const std::string& bytes) {
+  wxFFile file(path, "wb");
+  if (!file.IsOpened()) return false;
+  const bool ok = file.Write(bytes.data(), bytes.size()) == bytes.size();
+  return file.Close() && ok;
+}
+
+std::string ReadBytes(const wxString& path) {
+  wxFFile file(path, "rb");
+  if (!file.IsOpened()) return std::string();
+  std::string out;
+  char buf[65536];
+  size_t n;
+  while ((n = file.Read(buf, sizeof buf)) > 0) out.append(buf, n);
+  return out;
+}
+
+wxString TestTool(const wxString& name) { return wxString(KELVANE_TEST_TOOLS) + "/" + name; }
