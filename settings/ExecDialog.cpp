@@ -1,7 +1,135 @@
 // The command settings dialog and the main window's command that opens it.
 #include "settings/ExecDialog.h"
 
-#include "app/MainFrame.h"
+#include <wx/button.h>
+#include <wx/filename.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/utils.h>
 
-void vaVorUriri::OnExecSettings(wxCommandEvent& WXUNUSED(event)) {}
-void vaVorUriri::ReportExecSettings() {}
+#include "app/MainFrame.h"
+#include "app/Messages.h"
+#include "app/TextUtil.h"
+
+wxIMPLEMENT_CLASS(ExecDialog, wxDialog);
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(ExecDialog, wxDialog)
+  EVT_BUTTON(ExecDialog::ID_BROWSE, ExecDialog::OnBrowse)
+  EVT_BUTTON(wxID_OK, ExecDialog::OnOK)
+  EVT_BUTTON(wxID_CANCEL, ExecDialog::OnCancel)
+wxEND_EVENT_TABLE()
+// clang-format on
+
+namespace {
+wxTextCtrl* NewField(wxWindow* parent, const wxString& text, int width) {
+  // The toolkit's own height: a fixed 20 pixels cuts the text off in GTK's entries.
+  return new wxTextCtrl(parent, wxID_ANY, text, wxPoint(0, 0), wxSize(width, -1),
+                        wxSUNKEN_BORDER, wxDefaultValidator, wxS("text"));
+}
+}  // namespace
+
+ExecDialog::ExecDialog(wxWindow* parent, const wxString& exec, const wxString& option,
+                       const wxString& extension, const wxString& output_ext,
+                       const wxString& output_pipe, const wxPoint& pos)
+    : wxDialog(parent, wxID_ANY, wxString(L"実行コマンドの設定"), pos, wxSize(300, 350),
+               wxDEFAULT_DIALOG_STYLE, wxS("dialog")) {
+  wxBusyCursor busy;
+  m_execText = NewField(this, exec, 200);
+  m_optionText = NewField(this, option, 200);
+  m_extensionText = NewField(this, extension, 100);
+  m_outputExtText = NewField(this, output_ext, 100);
+  m_outputPipeText = NewField(this, output_pipe, 200);
+  auto* browse = new wxButton(this, ID_BROWSE, wxS("..."), wxPoint(0, 0), wxSize(20, 20), 0,
+                              wxDefaultValidator, wxS("button"));
+
+  auto* top = new wxBoxSizer(wxVERTICAL);
+  auto* box = new wxStaticBox(this, wxID_ANY, wxString(L"コマンド設定"), wxPoint(20, 20),
+                              wxSize(280, 150), 0, wxS("groupBox"));
+  auto* boxSizer = new wxStaticBoxSizer(box, wxVERTICAL);
+  auto* grid = new wxFlexGridSizer(3, 3, 0);
+  const struct {
+    const wchar_t* label;
+    wxTextCtrl* field;
+  } rows[] = {
+      {L"実行コマンド", m_execText},   {L"パラメータ", m_optionText},
+      {L"拡張子", m_extensionText},    {L"出力拡張子", m_outputExtText},
+      {L"出力パイプ", m_outputPipeText},
+  };
+  for (const auto& row : rows) {
+    grid->Add(new wxStaticText(this, wxID_ANY, wxString(row.label), wxDefaultPosition,
+                               wxDefaultSize, 0, wxS("staticText")),
+              1, wxALL | wxALIGN_RIGHT, 5);
+    grid->Add(row.field, 1, wxLEFT, 5);
+    if (row.field == m_execText)
+      grid->Add(browse, 1, wxRIGHT, 2);
+    else
+      grid->Add(5, 10, 0, 0, 0);
+  }
+  boxSizer->Add(grid, 0, 0, 0);
+  top->Add(boxSizer, 0, 0, 0);
+  top->Add(CreateButtonSizer(wxOK | wxCANCEL), 0, wxALL | wxCENTER, 10);
+  SetSizer(top, true);
+  SetAutoLayout(true);
+  top->SetSizeHints(this);
+  top->Fit(this);
+  Centre(wxBOTH);
+}
+
+wxString ExecDialog::GetExtension() const { return AsciiLower(m_extensionText->GetValue()); }
+wxString ExecDialog::GetOutputExt() const { return AsciiLower(m_outputExtText->GetValue()); }
+wxString ExecDialog::GetOutputPipe() const { return AsciiLower(m_outputPipeText->GetValue()); }
+
+wxString ProgramWildcard() {
+#ifdef __WINDOWS__
+  return wxString(L"実行ファイル(*.exe)|*.exe") + wxString(L"|全てのファイル(*.*)|*.*");
+#else
+  return wxString(L"全てのファイル(*)|*") + wxString(L"|実行ファイル(*.exe)|*.exe");
+#endif
+}
+
+wxString ChosenFilePath(const wxFileDialog& dialog) {
+  const wxString path = dialog.GetPath();
+  if (!path.empty()) return path;
+  return wxFileName(dialog.GetDirectory(), dialog.GetFilename()).GetFullPath();
+}
+
+void ExecDialog::OnBrowse(wxCommandEvent& WXUNUSED(event)) {
+  auto* chooser = new wxFileDialog(this, wxString(L"ファイルリストにファイルを追加"), wxString(),
+                                   wxString(), ProgramWildcard(), wxFD_OPEN, wxDefaultPosition,
+                                   wxDefaultSize, wxS("filedlg"));
+  if (chooser->ShowModal() == wxID_OK) m_execText->SetValue(ChosenFilePath(*chooser));
+  chooser->Destroy();
+}
+
+void ExecDialog::OnOK(wxCommandEvent& WXUNUSED(event)) { EndModal(wxID_OK); }
+
+void ExecDialog::OnCancel(wxCommandEvent& WXUNUSED(event)) { EndModal(wxID_CANCEL); }
+
+void vaVorUriri::OnExecSettings(wxCommandEvent& WXUNUSED(event)) {
+  ShowStatus(this, wxS("File Save Dialog"));
+  auto* dialog = new ExecDialog(this, m_execSettings.exec, m_execSettings.option,
+                                m_execSettings.extension, m_execSettings.output_ext,
+                                m_execSettings.output_pipe, wxDefaultPosition);
+  if (dialog->ShowModal() == wxID_OK) {
+    m_execSettings.exec = dialog->GetExec();
+    m_execSettings.option = dialog->GetOption();
+    m_execSettings.extension = dialog->GetExtension();
+    m_execSettings.output_ext = dialog->GetOutputExt();
+    m_execSettings.output_pipe = dialog->GetOutputPipe();
+    LogLine(this, wxString());
+    ReportExecSettings();
+  }
+  dialog->Destroy();
+}
+
+void vaVorUriri::ReportExecSettings() {
+  const ExecSettings& s = m_execSettings;
+  LogLine(this, wxString::Format(L"実行コマンド : %s", s.exec));
+  LogLine(this, wxString::Format(L"オプション   : %s", s.option));
+  LogLine(this, wxString::Format(L"実行拡張子   : %s", s.extension));
+  if (s.output_ext.empty()) return;
+  LogLine(this, wxString::Format(L"出力拡張子   : %s", s.output_ext));
+  LogLine(this, wxString::Format(L"出力パイプ   : %s", s.output_pipe));
+}

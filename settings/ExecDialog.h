@@ -1,3 +1,52 @@
 #pragma once
 // The dialog in which the user edits the configured command.
 #include <wx/dialog.h>
+#include <wx/filedlg.h>
+#include <wx/textctrl.h>
+
+class ExecDialog : public wxDialog {
+ public:
+  enum { ID_BROWSE = 0 };
+
+  /// The five texts become the fields' initial texts.
+  ExecDialog(wxWindow* parent, const wxString& exec, const wxString& option,
+             const wxString& extension, const wxString& output_ext, const wxString& output_pipe,
+             const wxPoint& pos);
+
+  /// The program and its options as typed.
+  wxString GetExec() const { return m_execText->GetValue(); }
+  wxString GetOption() const { return m_optionText->GetValue(); }
+  /// The extensions and the output pipe with their ASCII capitals lower-cased.
+  wxString GetExtension() const;
+  wxString GetOutputExt() const;
+  wxString GetOutputPipe() const;
+
+  // The fields, for whoever fills the dialog in on the user's behalf.
+  wxTextCtrl* GetExecField() const { return m_execText; }
+  wxTextCtrl* GetExtensionField() const { return m_extensionText; }
+  wxTextCtrl* GetOptionField() const { return m_optionText; }
+  wxTextCtrl* GetOutputExtField() const { return m_outputExtText; }
+  wxTextCtrl* GetOutputPipeField() const { return m_outputPipeText; }
+
+ private:
+  void OnBrowse(wxCommandEvent& event);
+  void OnOK(wxCommandEvent& event);
+  void OnCancel(wxCommandEvent& event);
+
+  wxTextCtrl* m_execText;
+  wxTextCtrl* m_extensionText;
+  wxTextCtrl* m_optionText;
+  wxTextCtrl* m_outputExtText;
+  wxTextCtrl* m_outputPipeText;
+
+  wxDECLARE_CLASS(ExecDialog);
+  wxDECLARE_EVENT_TABLE();
+};
+
+/// The filters the program chooser offers; on Windows executables first, elsewhere (where
+/// programs carry no extension) all files first.
+wxString ProgramWildcard();
+
+/// The full path of the file an open-file dialog ended with. Where the dialog cannot give the
+/// path as one text, it is its folder joined with its file name.
+wxString ChosenFilePath(const wxFileDialog& dialog);

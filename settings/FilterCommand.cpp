@@ -1,6 +1,41 @@
 // The filter command: keep every n-th file of a numbered sequence.
 #include "app/MainFrame.h"
+#include "app/Messages.h"
 #include "filelist/FileExecList.h"
+#include "settings/FilterRules.h"
+#include "settings/ParameterEntryDialog.h"
 
-void vaVorUriri::OnFilter(wxCommandEvent& WXUNUSED(event)) {}
-void FileExecList::FilterByNumber(int WXUNUSED(increment)) {}
+void vaVorUriri::OnFilter(wxCommandEvent& WXUNUSED(event)) {
+  const wxString name = wxS("increment");
+  NumericParameterList params;
+  params.emplace_back(8.0, name, wxS("filter_parameter_") + name);
+  if (!ShowParameterDialog(wxS("Filter"), params, m_config.get(), nullptr, wxDefaultPosition))
+    return;
+  const std::optional<int> increment = IncrementFrom(params.front().value);
+  if (!increment) {
+    LogLine(this, wxString::Format(L"増分 %s ではフィルタできません．リストは変更していません．",
+                                   params.front().entered));
+    return;
+  }
+  m_fileList->FilterByNumber(*increment);
+}
+
+void FileExecList::FilterByNumber(int increment) {
+  if (increment == 0) return;
+  wxListItem item;
+  item.SetMask(wxLIST_MASK_TEXT);
+  item.SetColumn(0);
+  long n = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_DONTCARE);
+  while (n != -1) {
+    item.SetId(n);
+    if (GetItem(item)) {
+      const wxString field = NumberFieldOf(item.GetText());
+      SetItem(n, 2, field);
+      if (!KeepsRow(LeadingInteger(field), increment)) {
+        DeleteItem(n);
+        --n;
+      }
+    }
+    n = GetNextItem(n, wxLIST_NEXT_ALL, wxLIST_STATE_DONTCARE);
+  }
+}
