@@ -1,0 +1,114 @@
+#include "SettingsDialogExpectations.h"
+#include "app/TextUtil.h"
+
+namespace {
+using ExecSettingsDialog = FrameTest;
+
+const ExecSettings kStart{L"/opt/tex/bin/dvipdfmx", L"-V 4", L"dvi", L"", L""};
+
+TEST_F(ExecSettingsDialog, OkStoresTheFieldsAndReportsThem) {
+  const struct {
+    const char* what;
+    ExecFields typed;
+    ExecSettings stored;
+    std::vector<wxString> report;
+  } cases[] = {
+      {"capitals in the lower-cased fields only",
+       {L"/Opt/Bin/DviPdfMx", L"-Q -O", L"DVI", L"PDF", L" -O "},
+       {L"/Opt/Bin/DviPdfMx", L"-Q -O", L"dvi", L"pdf", L" -o "},
+       {L"", L"実行コマンド : /Opt/Bin/DviPdfMx", L"オプション   : -Q -O",
+        L"実行拡張子   : dvi", L"出力拡張子   : pdf", L"出力パイプ   :  -o "}},
+      {"no output extension: three lines, the pipe not reported",
+       {L"dvips", L"", L"Dvi", L"", L" > OUT "},
+       {L"dvips", L"", L"dvi", L"", L" > out "},
+       {L"", L"実行コマンド : dvips", L"オプション   : ", L"実行拡張子   : dvi"}},
+      {"percent signs, Japanese, digits and signs stay as typed",
+       {L"/変換/%s %d 100%", L"--x=%1$s", L"ＤＶＩ拡張Ä-9", L"Ps2", L"%S"},
+       {L"/変換/%s %d 100%", L"--x=%1$s", L"ＤＶＩ拡張Ä-9", L"ps2", L"%s"},
+       {L"", L"実行コマンド : /変換/%s %d 100%", L"オプション   : --x=%1$s",
+        L"実行拡張子   : ＤＶＩ拡張Ä-9", L"出力拡張子   : ps2", L"出力パイプ   : %s"}},
+      {"fields left alone are assigned again and reported again",
+       {},
+       kStart,
+       {L"", L"実行コマンド : /opt/tex/bin/dvipdfmx", L"オプション   : -V 4",
+        L"実行拡張子   : dvi"}},
+      {"every field emptied", {L"", L"", L"", L"", L""}, {L"", L"", L"", L"", L""},
+       {L"", L"実行コマンド : ", L"オプション   : ", L"実行拡張子   : "}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Start();
+    m_frame->GetExecSettings() = kStart;
+    SeenDialog seen;
+    wxTEST_DIALOG(Menu(ID_EXEC_SETTINGS), wxExpectModal<ExecDialog>(c.typed, wxID_OK, &seen));
+    EXPECT_EQ(seen.title, wxString(L"実行コマンドの設定"));
+    EXPECT_EQ(seen.texts, (std::vector<wxString>{kStart.exec, kStart.option, kStart.extension,
+                                                 kStart.output_ext, kStart.output_pipe}));
+    EXPECT_FALSE(seen.busy);
+    EXPECT_TRUE(m_frame->GetExecSettings() == c.stored);
+    EXPECT_EQ(m_frame->GetExecSettings().extension, c.stored.extension);
+    EXPECT_EQ(m_frame->GetExecSettings().output_pipe, c.stored.output_pipe);
+    EXPECT_EQ(LogMessages(), c.report);
+    EXPECT_EQ(Status(), wxString("File Save Dialog"));
+    Close();
+  }
+}
+
+TEST_F(ExecSettingsDialog, CancelKeepsTheSettingsAndLogsNothing) {
+  Start();
+  m_frame->GetExecSettings() = kStart;
+  wxTEST_DIALOG(Menu(ID_EXEC_SETTINGS),
+                wxExpectModal<ExecDialog>({L"/bin/other", L"-x", L"PS", L"PDF", L" "},
+                                          wxID_CANCEL));
+  EXPECT_TRUE(m_frame->GetExecSettings() == kStart);
+  EXPECT_TRUE(LogMessages().empty());
+  EXPECT_EQ(Status(), wxString("File Save Dialog"));
+}
+
+TEST_F(ExecSettingsDialog, BrowseReplacesOnlyTheProgramField) {
+  ScratchDir tools;
+  const wxString program = tools / L"変換 ツール";
+  ASSERT_TRUE(WriteBytes(program, "#!/bin/sh\n"));
+  const struct {
+    const char* what;
+    int fileDialogAnswer;
+    wxString exec;
+  } cases[] = {
+      {"a chosen file replaces the whole program text", wxID_OK, program},
+      {"a cancelled chooser leaves the typed program", wxID_CANCEL, L"typed/prog"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Start();
+    m_frame->GetExecSettings() = kStart;
+    wxTEST_DIALOG(Menu(ID_EXEC_SETTINGS),
+                  wxExpectModal<ExecDialog>({L"typed/prog", L"-A", L"EPS", L"PNG", L" -O "},
+                                            wxID_OK, nullptr, true),
+                  wxExpectModal<wxFileDialog>(program, c.fileDialogAnswer));
+    EXPECT_EQ(m_frame->GetExecSettings().exec, c.exec);
+    EXPECT_TRUE(m_frame->GetExecSettings() ==
+                (ExecSettings{c.exec, L"-A", L"eps", L"png", L" -o "}));
+    Close();
+  }
+}
+
+TEST_F(ExecSettingsDialog, StoredCapitalsAreShownAsStoredAndKeptUntilOk) {
+  ASSERT_TRUE(WriteBytes(*m_start / "kelvane.ini",
+                         FileNameBytes(L"extension=DVI\noutput_ext=PDF\noutput_pipe=\" -O \"\n")));
+  Start();
+  EXPECT_EQ(m_frame->GetExecSettings().extension, wxString("DVI"));
+  SeenDialog seen;
+  wxTEST_DIALOG(Menu(ID_EXEC_SETTINGS), wxExpectModal<ExecDialog>({}, wxID_CANCEL, &seen));
+  ASSERT_EQ(seen.texts.size(), 5u);
+  EXPECT_EQ(seen.texts[2], wxString("DVI"));
+  EXPECT_EQ(seen.texts[3], wxString("PDF"));
+  EXPECT_EQ(seen.texts[4], wxString(" -O "));
+  EXPECT_EQ(m_frame->GetExecSettings().output_ext, wxString("PDF"));
+
+  wxTEST_DIALOG(Menu(ID_EXEC_SETTINGS), wxExpectModal<ExecDialog>({}, wxID_OK));
+  EXPECT_EQ(m_frame->GetExecSettings().extension, wxString("dvi"));
+  EXPECT_EQ(m_frame->GetExecSettings().output_ext, wxString("pdf"));
+  EXPECT_EQ(m_frame->GetExecSettings().output_pipe, wxString(" -o "));
+}
+
+}  // namespace
