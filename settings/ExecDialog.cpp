@@ -41,8 +41,9 @@ ExecDialog::ExecDialog(wxWindow* parent, const wxString& exec, const wxString& o
   m_extensionText = NewField(this, extension, 100);
   m_outputExtText = NewField(this, output_ext, 100);
   m_outputPipeText = NewField(this, output_pipe, 200);
-  auto* browse = new wxButton(this, ID_BROWSE, wxS("..."), wxPoint(0, 0), wxSize(20, 20), 0,
-                              wxDefaultValidator, wxS("button"));
+  // As small as its label allows: at a fixed 20 by 20 pixels GTK shows no "..." at all.
+  auto* browse = new wxButton(this, ID_BROWSE, wxS("..."), wxPoint(0, 0), wxDefaultSize,
+                              wxBU_EXACTFIT, wxDefaultValidator, wxS("button"));
 
   auto* top = new wxBoxSizer(wxVERTICAL);
   auto* box = new wxStaticBox(this, wxID_ANY, wxString(L"コマンド設定"), wxPoint(20, 20),

@@ -1,5 +1,6 @@
 #include "settings/ParameterEntryDialog.h"
 
+#include <algorithm>
 #include <cmath>
 #include <wx/button.h>
 #include <wx/sizer.h>
@@ -37,8 +38,10 @@ ParameterEntryDialog::ParameterEntryDialog(wxWindow* parent, const wxString& tit
       if (m_store->Read(param.key, &stored) && std::isfinite(stored)) shown = stored;
     }
     auto* row = new wxBoxSizer(wxHORIZONTAL);
+    // At least 50 pixels wide, wider where the name needs it, so that no label is cut off.
     auto* label = new wxStaticText(this, wxID_ANY, param.name, wxDefaultPosition,
-                                   wxSize(50, -1), 0, wxS("staticText"));
+                                   wxDefaultSize, 0, wxS("staticText"));
+    label->SetMinSize(wxSize(std::max(50, label->GetBestSize().x), -1));
     row->Add(label, 0, wxLEFT | wxCENTER, 10);
     m_texts[i] = new wxTextCtrl(this, wxID_ANY, NumberText(shown), wxDefaultPosition,
                                 wxSize(50, -1), wxTE_RIGHT, wxDefaultValidator, wxS("text"));
