@@ -2,8 +2,9 @@
 // The filter command's rules: which part of a row path carries the frame number, how it is
 // read, which increments can be used, and which rows stay.
 
-#include <optional>
 #include <wx/string.h>
+
+#include <optional>
 
 /// The five characters in front of the path's last four (for "frame00016.jpg", "00016");
 /// empty when the path is shorter than nine characters.

@@ -1,8 +1,9 @@
 #pragma once
 // How the parameter dialog shows a number and reads one back from what the user typed.
 
-#include <optional>
 #include <wx/string.h>
+
+#include <optional>
 
 /// General notation with 16 significant digits: trailing zeros and a trailing point are
 /// dropped, and the exponent form is used below 1e-4 and from 1e16 on (8 gives "8", one

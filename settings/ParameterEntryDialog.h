@@ -2,10 +2,11 @@
 // A small modal dialog that asks for a list of named numbers, optionally remembering each
 // one in the settings store under its own key.
 
-#include <vector>
 #include <wx/confbase.h>
 #include <wx/dialog.h>
 #include <wx/textctrl.h>
+
+#include <vector>
 
 /// One named number the dialog asks for.
 struct NumericParameter {

@@ -16,8 +16,8 @@ TEST_F(ExecSettingsDialog, OkStoresTheFieldsAndReportsThem) {
       {"capitals in the lower-cased fields only",
        {L"/Opt/Bin/DviPdfMx", L"-Q -O", L"DVI", L"PDF", L" -O "},
        {L"/Opt/Bin/DviPdfMx", L"-Q -O", L"dvi", L"pdf", L" -o "},
-       {L"", L"実行コマンド : /Opt/Bin/DviPdfMx", L"オプション   : -Q -O",
-        L"実行拡張子   : dvi", L"出力拡張子   : pdf", L"出力パイプ   :  -o "}},
+       {L"", L"実行コマンド : /Opt/Bin/DviPdfMx", L"オプション   : -Q -O", L"実行拡張子   : dvi",
+        L"出力拡張子   : pdf", L"出力パイプ   :  -o "}},
       {"no output extension: three lines, the pipe not reported",
        {L"dvips", L"", L"Dvi", L"", L" > OUT "},
        {L"dvips", L"", L"dvi", L"", L" > out "},
@@ -32,7 +32,9 @@ TEST_F(ExecSettingsDialog, OkStoresTheFieldsAndReportsThem) {
        kStart,
        {L"", L"実行コマンド : /opt/tex/bin/dvipdfmx", L"オプション   : -V 4",
         L"実行拡張子   : dvi"}},
-      {"every field emptied", {L"", L"", L"", L"", L""}, {L"", L"", L"", L"", L""},
+      {"every field emptied",
+       {L"", L"", L"", L"", L""},
+       {L"", L"", L"", L"", L""},
        {L"", L"実行コマンド : ", L"オプション   : ", L"実行拡張子   : "}},
   };
   for (const auto& c : cases) {
@@ -57,9 +59,9 @@ TEST_F(ExecSettingsDialog, OkStoresTheFieldsAndReportsThem) {
 TEST_F(ExecSettingsDialog, CancelKeepsTheSettingsAndLogsNothing) {
   Start();
   m_frame->GetExecSettings() = kStart;
-  wxTEST_DIALOG(Menu(ID_EXEC_SETTINGS),
-                wxExpectModal<ExecDialog>({L"/bin/other", L"-x", L"PS", L"PDF", L" "},
-                                          wxID_CANCEL));
+  wxTEST_DIALOG(
+      Menu(ID_EXEC_SETTINGS),
+      wxExpectModal<ExecDialog>({L"/bin/other", L"-x", L"PS", L"PDF", L" "}, wxID_CANCEL));
   EXPECT_TRUE(m_frame->GetExecSettings() == kStart);
   EXPECT_TRUE(LogMessages().empty());
   EXPECT_EQ(Status(), wxString("File Save Dialog"));

@@ -61,8 +61,8 @@ TEST_F(Filter, KeepsTheMultiplesOfTheIncrementAndShowsTheirNumberFields) {
 
 TEST_F(Filter, ConsecutiveRowsToDeleteAreAllDeletedAlsoAtTheTop) {
   Start();
-  Fill(List(), {"/s/a00001.eps", "/s/a00003.eps", "/s/a00004.eps", "/s/a00005.eps",
-                "/s/a00007.eps", "/s/a00008.eps", "/s/a00009.eps"});
+  Fill(List(), {"/s/a00001.eps", "/s/a00003.eps", "/s/a00004.eps", "/s/a00005.eps", "/s/a00007.eps",
+                "/s/a00008.eps", "/s/a00009.eps"});
   wxTEST_DIALOG(Menu(ID_FILTER), wxExpectModal<ParameterEntryDialog>(Typed{L"2"}, wxID_OK));
   EXPECT_EQ(Column(List(), 0), (std::vector<wxString>{"/s/a00004.eps", "/s/a00008.eps"}));
   EXPECT_EQ(Column(List(), 2), (std::vector<wxString>{"00004", "00008"}));
@@ -76,22 +76,22 @@ TEST_F(Filter, FieldsWithoutLeadingDigitsCountAsZeroAndSignsAreRead) {
   wxTEST_DIALOG(Menu(ID_FILTER), wxExpectModal<ParameterEntryDialog>(Typed{L"4"}, wxID_OK));
   EXPECT_EQ(Column(List(), 0),
             (std::vector<wxString>{L"/d/abcdefgh.eps", L"/a.eps", L"/d/shot-0012.eps",
-                                   L"/d/shot+0016.eps", L"/d/x 0020.eps",
-                                   L"/写真/連番００１２.jpg", L"/d/12ab3.png"}));
-  EXPECT_EQ(Column(List(), 2),
-            (std::vector<wxString>{L"defgh", L"", L"-0012", L"+0016", L" 0020", L"番００１２",
-                                   L"12ab3"}));
+                                   L"/d/shot+0016.eps", L"/d/x 0020.eps", L"/写真/連番００１２.jpg",
+                                   L"/d/12ab3.png"}));
+  EXPECT_EQ(Column(List(), 2), (std::vector<wxString>{L"defgh", L"", L"-0012", L"+0016", L" 0020",
+                                                      L"番００１２", L"12ab3"}));
 }
 
 TEST_F(Filter, UnusableIncrementsLeaveTheListAsItWasAndSaySo) {
-  const wchar_t* typed[] = {L"0", L"0.5", L"-0.9", L"1e10", L"-2147483649", L"abc", L"", L"8 ",
-                            L"inf", L"1e999"};
+  const wchar_t* typed[] = {L"0",   L"0.5", L"-0.9", L"1e10", L"-2147483649",
+                            L"abc", L"",    L"8 ",   L"inf",  L"1e999"};
   for (const wchar_t* t : typed) {
     SCOPED_TRACE(wxString(t).utf8_str().data());
     Start();
     Fill(List(), Sequence(3));
     List()->SetItem(1, 2, "kept");
-    wxTEST_DIALOG(Menu(ID_FILTER), wxExpectModal<ParameterEntryDialog>(Typed{wxString(t)}, wxID_OK));
+    wxTEST_DIALOG(Menu(ID_FILTER),
+                  wxExpectModal<ParameterEntryDialog>(Typed{wxString(t)}, wxID_OK));
     EXPECT_EQ(Column(List(), 0), Sequence(3));
     EXPECT_EQ(Column(List(), 2), (std::vector<wxString>{"", "kept", ""}));
     EXPECT_EQ(LogMessages(),
@@ -125,12 +125,14 @@ TEST_F(Filter, CancelTouchesNeitherTheListNorTheStoredIncrement) {
 TEST_F(Filter, TheLastIncrementIsOfferedAgainAlsoAfterARestart) {
   Start();
   SeenDialog first, second, third;
-  wxTEST_DIALOG(Menu(ID_FILTER), wxExpectModal<ParameterEntryDialog>(Typed{L"16"}, wxID_OK, &first));
-  wxTEST_DIALOG(Menu(ID_FILTER), wxExpectModal<ParameterEntryDialog>(Typed{L"12"}, wxID_OK, &second));
+  wxTEST_DIALOG(Menu(ID_FILTER),
+                wxExpectModal<ParameterEntryDialog>(Typed{L"16"}, wxID_OK, &first));
+  wxTEST_DIALOG(Menu(ID_FILTER),
+                wxExpectModal<ParameterEntryDialog>(Typed{L"12"}, wxID_OK, &second));
   Close();
-  EXPECT_NE(FromFileNameBytes(ReadBytes(*m_start / "kelvane.ini"))
-                .Find("filter_parameter_increment=12"),
-            wxNOT_FOUND);
+  EXPECT_NE(
+      FromFileNameBytes(ReadBytes(*m_start / "kelvane.ini")).Find("filter_parameter_increment=12"),
+      wxNOT_FOUND);
   Start();
   wxTEST_DIALOG(Menu(ID_FILTER), wxExpectModal<ParameterEntryDialog>(Typed{}, wxID_CANCEL, &third));
   EXPECT_EQ(first.texts, std::vector<wxString>{"8"});

@@ -51,8 +51,8 @@ TEST_F(ParameterDialog, TextThatIsNotOneNumberCountsAsZero) {
     const wchar_t* typed;
     double value;
   } cases[] = {
-      {L"12", 12},  {L"   12", 12}, {L"12 ", 0}, {L"12px", 0}, {L"", 0},
-      {L"inf", 0},  {L"nan", 0},    {L"0x1A", 0}, {L"-7.5", -7.5}, {L"1E2", 100},
+      {L"12", 12}, {L"   12", 12}, {L"12 ", 0},  {L"12px", 0},    {L"", 0},
+      {L"inf", 0}, {L"nan", 0},    {L"0x1A", 0}, {L"-7.5", -7.5}, {L"1E2", 100},
   };
   for (const auto& c : cases) {
     NumericParameterList params{{42, "n", "p_n"}};

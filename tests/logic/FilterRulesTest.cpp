@@ -32,10 +32,21 @@ TEST(FilterRules, LeadingIntegerReadsDigitsUpToTheFirstOtherCharacter) {
     const wchar_t* field;
     long number;
   } cases[] = {
-      {L"00016", 16},  {L"00000", 0},    {L"-0012", -12},  {L"+0012", 12},
-      {L" 12ab", 12},  {L"12ab3", 12},   {L"abcde", 0},    {L"", 0},
-      {L"-", 0},       {L"- 12", 0},     {L"+-1", 0},      {L"1-2", 1},
-      {L"\t-7x", -7},  {L"１２", 0},     {L"99999", 99999},
+      {L"00016", 16},
+      {L"00000", 0},
+      {L"-0012", -12},
+      {L"+0012", 12},
+      {L" 12ab", 12},
+      {L"12ab3", 12},
+      {L"abcde", 0},
+      {L"", 0},
+      {L"-", 0},
+      {L"- 12", 0},
+      {L"+-1", 0},
+      {L"1-2", 1},
+      {L"\t-7x", -7},
+      {L"１２", 0},
+      {L"99999", 99999},
       {L"99999999999999999999999999", LONG_MAX},
       {L"-99999999999999999999999999", -LONG_MAX},
   };
@@ -77,10 +88,21 @@ TEST(FilterRules, RowStaysWhenItsNumberIsAMultipleOfTheIncrement) {
     int increment;
     bool keep;
   } cases[] = {
-      {0, 8, true},          {8, 8, true},         {16, 8, true},       {7, 8, false},
-      {9, 8, false},         {16, -8, true},       {9, -8, false},      {-16, 8, true},
-      {-9, 8, false},        {5, 1, true},         {5, -1, true},       {LONG_MIN, -1, true},
-      {LONG_MIN, INT_MIN, true}, {INT_MIN, INT_MIN, true}, {INT_MAX, INT_MIN, false},
+      {0, 8, true},
+      {8, 8, true},
+      {16, 8, true},
+      {7, 8, false},
+      {9, 8, false},
+      {16, -8, true},
+      {9, -8, false},
+      {-16, 8, true},
+      {-9, 8, false},
+      {5, 1, true},
+      {5, -1, true},
+      {LONG_MIN, -1, true},
+      {LONG_MIN, INT_MIN, true},
+      {INT_MIN, INT_MIN, true},
+      {INT_MAX, INT_MIN, false},
       {12345, 0, true},
   };
   for (const auto& c : cases)

@@ -71,7 +71,7 @@ TEST(NumberText, ParsesExactlyOneDecimalNumber) {
       {L"1.2.3", std::nullopt},
       {L"1,5", std::nullopt},
       {L"1e400", std::nullopt},
-      {L"８", std::nullopt},  // full-width digit
+      {L"８", std::nullopt},       // full-width digit
       {L"\u30008", std::nullopt},  // ideographic space before the digit
   };
   for (const auto& c : cases) {
@@ -81,8 +81,8 @@ TEST(NumberText, ParsesExactlyOneDecimalNumber) {
 }
 
 TEST(NumberText, ShownTextReadsBackAsTheSameNumber) {
-  for (double v : {8.0, 1.0 / 3, -1.0 / 7, 1e-300, 6.02214076e23, 0.1, 4503599627370497.0,
-                   -123456.789e-12}) {
+  for (double v :
+       {8.0, 1.0 / 3, -1.0 / 7, 1e-300, 6.02214076e23, 0.1, 4503599627370497.0, -123456.789e-12}) {
     const std::optional<double> back = ParseNumber(NumberText(v));
     ASSERT_TRUE(back.has_value()) << NumberText(v).utf8_str();
     // Sixteen digits do not always hold the last bits: the error stays below half a unit
