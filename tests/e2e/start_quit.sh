@@ -40,7 +40,8 @@ geometry() {
     paste -sd' '
 }
 
-key() { xdotool windowfocus --sync "$win" key --clearmodifiers "$1"; }
+# A real key press (XTEST) into the focused Kelvane window.
+key() { timeout 10 xdotool windowfocus --sync "$win" key --clearmodifiers "$1" || die "xdotool could not send $1"; }
 
 # Ctrl-Q, then the process must end by itself, with status 0.
 quit() {

@@ -6,7 +6,7 @@ program=$(realpath "$1") out=$(realpath -m "$2")
 work=$(mktemp -d)
 pid=""
 cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+  if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -25,7 +25,7 @@ done
 [ -n "$win" ] || { echo "no Kelvane window appeared" >&2; exit 1; }
 sleep 1  # let GTK finish painting the list and the log pane
 import -window "$win" "$out"
-xdotool windowfocus --sync "$win" key ctrl+q
+timeout 10 xdotool windowfocus --sync "$win" key ctrl+q || true
 for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 wait "$pid" 2>/dev/null || true
 pid=""
