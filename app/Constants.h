@@ -5,8 +5,10 @@
 #include <wx/filefn.h>
 #include <wx/string.h>
 
+#include "app/Version.h"
+
 inline const wxString kAppName = wxS("Kelvane");
-inline const wxString kAppVersion = wxS("0.2");
+inline const wxString kAppVersion = wxString::FromAscii(KELVANE_VERSION);
 inline const wxString kBaseName = wxS("kelvane");
 inline const wxString kIniFileName = kBaseName + wxS(".ini");
 inline const wxString kVendorName = wxString();

@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# Kelvane from the outside: the kelvane binary started as a process of its own in an empty
+# folder on the X display of this run (ctest starts this script under xvfb-run), driven by
+# real key events through xdotool, and judged by the window it shows and the kelvane.ini
+# it leaves behind.
+# Usage: start_quit.sh PATH-TO-KELVANE
+set -euo pipefail
+kelvane=$(realpath "$1")
+work=$(mktemp -d)
+pid=""
+cleanup() {
+  if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+die() { echo "FAIL: $*" >&2; exit 1; }
+
+# Starts kelvane in the work folder with the given arguments; sets pid and win.
+start() {
+  (cd "$work" && exec "$kelvane" "$@" >"$work/stdout.txt" 2>"$work/stderr.txt") &
+  pid=$!
+  win=""
+  for _ in $(seq 200); do
+    kill -0 "$pid" 2>/dev/null || die "kelvane $* ended while starting: $(cat "$work"/std*.txt)"
+    win=$(xdotool search --onlyvisible --pid "$pid" --name '^Kelvane$' 2>/dev/null | head -n1) || true
+    [ -n "$win" ] && return 0
+    sleep 0.1
+  done
+  die "no Kelvane window within 20 s"
+}
+
+# The window's position and outer size as "x y width height" (no window manager runs
+# under Xvfb, so the frame is exactly the X window that Kelvane placed).
+geometry() {
+  xdotool getwindowgeometry "$win" |
+    sed -n 's/.*Position: \([0-9-]*\),\([0-9-]*\).*/\1 \2/p; s/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p' |
+    paste -sd' '
+}
+
+# A real key press (XTEST) into the focused Kelvane window.
+key() { timeout 10 xdotool windowfocus --sync "$win" key --clearmodifiers "$1" || die "xdotool could not send $1"; }
+
+# Ctrl-Q, then the process must end by itself, with status 0.
+quit() {
+  key ctrl+q
+  for _ in $(seq 200); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$pid" 2>/dev/null && die "kelvane still runs 20 s after Ctrl-Q"
+  local rc=0
+  wait "$pid" || rc=$?
+  pid=""
+  [ "$rc" -eq 0 ] || fail "kelvane exited with status $rc: $(cat "$work/stderr.txt")"
+}
+
+# kelvane.ini must hold exactly these key=value lines, in any order.
+expect_ini() {
+  [ -f "$work/kelvane.ini" ] || { fail "no kelvane.ini after quitting"; return; }
+  local want got
+  want=$(printf '%s\n' "$@" | sort)
+  got=$(grep -v '^[[:space:]]*$' "$work/kelvane.ini" | sort)
+  [ "$want" = "$got" ] || fail "kelvane.ini differs:"$'\n'"$(diff <(echo "$want") <(echo "$got"))"
+}
+
+# First start in an empty folder: the default geometry; nothing is written before the end.
+start
+[ "$(geometry)" = "100 100 480 480" ] || fail "first start at '$(geometry)', expected '100 100 480 480'"
+key ctrl+o
+sleep 0.3
+kill -0 "$pid" 2>/dev/null || die "kelvane ended on Ctrl-O"
+[ ! -e "$work/kelvane.ini" ] || fail "kelvane.ini written before quitting"
+quit
+expect_ini position_x=100 position_y=100 size_x=480 size_y=480 \
+  col_file_width=380 col_ext_width=50 col_filter_width=150 \
+  exec=dvipdfm option= extension=dvi output_ext= output_pipe=
+
+# Second start from a kelvane.ini edited by hand, with arguments that Kelvane must ignore
+# (the toolkit's own --help would print a usage text and end the program).
+edited=(position_x=230 position_y=140 size_x=640 size_y=420
+        col_file_width=300 col_ext_width=70 col_filter_width=90
+        exec=/usr/bin/dvipdfmx option=-q extension=dvi output_ext=pdf "output_pipe= -o ")
+printf '%s\n' "${edited[@]}" >"$work/kelvane.ini"
+start --help nosuch.dvi
+[ "$(geometry)" = "230 140 640 420" ] || fail "second start at '$(geometry)', expected '230 140 640 420'"
+quit
+[ -s "$work/stdout.txt" ] && fail "kelvane printed: $(cat "$work/stdout.txt")"
+expect_ini "${edited[@]}"
+
+[ "$failures" -eq 0 ] || exit 1
+echo "kelvane started, answered its accelerators and kept its settings"
