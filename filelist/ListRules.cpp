@@ -1,0 +1,20 @@
+#include "filelist/ListRules.h"
+
+#include <wx/filefn.h>
+
+#include "app/TextUtil.h"
+
+wxString AddFilesWildcard(const wxString& extension) {
+  return wxString::Format(L"%s ファイル(*.%s)|*.%s", AsciiUpper(extension), extension,
+                          extension) +
+         L"|全てのファイル(*.*)|*.*";
+}
+
+wxString FolderEntryPath(const wxString& folder, const wxString& name) {
+  return folder + wxFILE_SEP_PATH + name;
+}
+
+wxString CopyTargetFor(const wxString& folder, const wxString& source) {
+  const size_t sep = source.find_last_of(wxS("\\/"));
+  return FolderEntryPath(folder, sep == wxString::npos ? source : source.substr(sep + 1));
+}
