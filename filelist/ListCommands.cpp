@@ -1,8 +1,9 @@
 // List maintenance and export: clear, keep one extension, copy and save.
-#include <string>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/log.h>
+
+#include <string>
 
 #include "app/Constants.h"
 #include "app/MainFrame.h"
@@ -19,14 +20,14 @@ wxString ClearedMessage(int count) { return wxString::Format(wxS("Clear %d files
 
 void vaVorUriri::OnSaveList(wxCommandEvent& WXUNUSED(event)) {
   ShowStatus(this, wxS("File Save Dialog"));
-  const auto path = m_pickers.chooseSaveFile(this, L"ファイルリストの保存",
-                                             L"テキストファイル(*.txt)|*.txt");
+  const auto path =
+      m_pickers.chooseSaveFile(this, L"ファイルリストの保存", L"テキストファイル(*.txt)|*.txt");
   if (!path) return;
   ShowStatus(this, wxFileName(*path).GetFullName());
   const bool saved = m_fileList->SaveList(*path);
-  ShowStatus(this, wxString::Format(saved ? wxS("It saves as %s.")
-                                          : wxS("Error, It hasn't saved as %s."),
-                                    *path));
+  ShowStatus(this,
+             wxString::Format(saved ? wxS("It saves as %s.") : wxS("Error, It hasn't saved as %s."),
+                              *path));
 }
 
 void vaVorUriri::OnClearList(wxCommandEvent& WXUNUSED(event)) {
@@ -84,8 +85,8 @@ void FileExecList::CopyFilesTo(const wxString& folder) {
     // links split, and a failure half-way loses it.
     if (wxFileName::Exists(target, wxFILE_EXISTS_ANY) &&
         wxFileName(source).SameAs(wxFileName(target))) {
-      LogLine(m_frame, wxString::Format(L"%s はコピー元と同じファイルです．スキップします．",
-                                        source));
+      LogLine(m_frame,
+              wxString::Format(L"%s はコピー元と同じファイルです．スキップします．", source));
       continue;
     }
     if (wxCopyFile(source, target, true)) ++count;

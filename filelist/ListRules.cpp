@@ -5,9 +5,10 @@
 #include "app/TextUtil.h"
 
 wxString AddFilesWildcard(const wxString& extension) {
-  return wxString::Format(L"%s ファイル(*.%s)|*.%s", AsciiUpper(extension), extension,
-                          extension) +
-         L"|全てのファイル(*.*)|*.*";
+  // The second filter's pattern is "*": GTK's file chooser takes "*.*" literally and would
+  // hide every name without a dot.
+  return wxString::Format(L"%s ファイル(*.%s)|*.%s", AsciiUpper(extension), extension, extension) +
+         L"|全てのファイル(*.*)|*";
 }
 
 wxString FolderEntryPath(const wxString& folder, const wxString& name) {

@@ -4,7 +4,7 @@
 #include <wx/string.h>
 
 /// The file dialog's filters for adding files: first the configured extension
-/// ("DVI ファイル(*.dvi)" for dvi), then every file.
+/// ("DVI ファイル(*.dvi)" for dvi), then every file, names without a dot included.
 wxString AddFilesWildcard(const wxString& extension);
 
 /// A folder and one of its entries joined by the native separator, with no check: a folder

@@ -1,11 +1,12 @@
 #include "filelist/SafeSave.h"
 
-#include <filesystem>
 #include <wx/file.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/utils.h>
+
+#include <filesystem>
 
 #include "app/TextUtil.h"
 

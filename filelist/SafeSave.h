@@ -1,8 +1,9 @@
 #pragma once
 // Replacing a file's contents so that a failure never leaves a half-written file behind.
 
-#include <string>
 #include <wx/string.h>
+
+#include <string>
 
 /// Writes `bytes` to a new temporary file in the folder of `path` and renames it over
 /// `path` only after the write and the close succeeded; an existing file keeps its

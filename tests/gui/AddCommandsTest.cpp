@@ -1,6 +1,7 @@
-#include <algorithm>
 #include <wx/filefn.h>
 #include <wx/filename.h>
+
+#include <algorithm>
 
 #include "app/Settings.h"
 #include "support/GuiSupport.h"
@@ -36,7 +37,7 @@ TEST_F(AddCommands, ChosenFilesBecomeRowsAtTheEnd) {
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].parent, m_frame);
   EXPECT_EQ(calls[0].message, wxString(L"ファイルリストにファイルを追加"));
-  EXPECT_EQ(calls[0].argument, wxString(L"DVI ファイル(*.dvi)|*.dvi|全てのファイル(*.*)|*.*"));
+  EXPECT_EQ(calls[0].argument, wxString(L"DVI ファイル(*.dvi)|*.dvi|全てのファイル(*.*)|*"));
   // The same path twice is two rows.
   EXPECT_EQ(Rows(List()),
             (std::vector<wxString>{"/data/a.dvi", "/data/b.dvi", "/data/a.dvi", "/other/c.jpg"}));
@@ -53,7 +54,7 @@ TEST_F(AddCommands, ChosenFilesBecomeRowsAtTheEnd) {
   };
   Menu(ID_ADD_FILES);
   ASSERT_EQ(calls.size(), 2u);
-  EXPECT_EQ(calls[1].argument, wxString(L" ファイル(*.)|*.|全てのファイル(*.*)|*.*"));
+  EXPECT_EQ(calls[1].argument, wxString(L" ファイル(*.)|*.|全てのファイル(*.*)|*"));
   EXPECT_EQ(List()->GetItemCount(), 4);
   EXPECT_EQ(LogMessages().size(), 1u);
   EXPECT_EQ(Status(), wxString("File Open Dialog"));
@@ -63,16 +64,13 @@ class AddFolder : public FrameTest {
  protected:
   /// Answers the folder chooser with `answer`, recording every call.
   void AnswerFolder(std::optional<wxString> answer) {
-    m_frame->GetPickers().chooseFolder = [this, answer](wxWindow* parent,
-                                                        const wxString& message,
+    m_frame->GetPickers().chooseFolder = [this, answer](wxWindow* parent, const wxString& message,
                                                         const wxString& initial) {
       m_calls.push_back({parent, message, initial});
       return answer;
     };
   }
-  wxString Stored() const {
-    return ReadText(*m_frame->GetConfig(), keys::kAddFolderDlg, "(none)");
-  }
+  wxString Stored() const { return ReadText(*m_frame->GetConfig(), keys::kAddFolderDlg, "(none)"); }
   std::vector<PickerCall> m_calls;
 };
 
@@ -100,10 +98,9 @@ TEST_F(AddFolder, AddsThePlainFilesDirectlyInsideHiddenOnesIncluded) {
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0], wxString("/kept/first"));
     std::sort(rows.begin() + 1, rows.end());  // the listing's order is the system's
-    EXPECT_EQ(rows, (std::vector<wxString>{"/kept/first", chosen + "/.hidden",
-                                           chosen + "/a.dvi", chosen + "/b.jpg"}));
-    EXPECT_EQ(LogMessages(),
-              (std::vector<wxString>{chosen, L"3 ファイルが追加されました．"}));
+    EXPECT_EQ(rows, (std::vector<wxString>{"/kept/first", chosen + "/.hidden", chosen + "/a.dvi",
+                                           chosen + "/b.jpg"}));
+    EXPECT_EQ(LogMessages(), (std::vector<wxString>{chosen, L"3 ファイルが追加されました．"}));
     EXPECT_EQ(Status(), wxString(L"3 ファイルが追加されました．"));
     EXPECT_EQ(Stored(), chosen);
     Close();

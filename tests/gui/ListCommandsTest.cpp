@@ -1,7 +1,8 @@
-#include <filesystem>
-#include <functional>
 #include <wx/filefn.h>
 #include <wx/filename.h>
+
+#include <filesystem>
+#include <functional>
 
 #include "app/Constants.h"
 #include "app/Settings.h"
@@ -46,9 +47,9 @@ TEST_F(ListCommands, ClearDeletesEveryRowAndCountsThem) {
 }
 
 TEST_F(ListCommands, RemoveOtherExtKeepsOnlyTheConfiguredExtensionInAnyCase) {
-  const std::vector<wxString> rows = {
-      "/d/first.jpg", "/d/readme", "/d/a.DVI", "/d/b.dvi", "/d/x.tar.gz", "/d/c.Dvi",
-      "/d/name.",     "/d/d.xdvi", "/d/e.dvi.gz", "/d.dvi/f", "/d/g.dvi", "/d/last.eps"};
+  const std::vector<wxString> rows = {"/d/first.jpg", "/d/readme", "/d/a.DVI", "/d/b.dvi",
+                                      "/d/x.tar.gz",  "/d/c.Dvi",  "/d/name.", "/d/d.xdvi",
+                                      "/d/e.dvi.gz",  "/d.dvi/f",  "/d/g.dvi", "/d/last.eps"};
   const struct {
     const char* extension;
     std::vector<wxString> kept;
@@ -102,8 +103,7 @@ TEST_F(Copy, SameNamesFromTwoFoldersReplaceEachOtherAndBothCount) {
   EXPECT_EQ(m_messages, std::vector<wxString>{L"コピー先のフォルダ"});
   EXPECT_EQ(ReadBytes(files / "out/x.jpg"), "second");
   EXPECT_EQ(Column(List(), 2), (std::vector<wxString>(2, files / "out/x.jpg")));
-  EXPECT_EQ(LogMessages(),
-            (std::vector<wxString>{files / "out", L"2 ファイルコピーしました"}));
+  EXPECT_EQ(LogMessages(), (std::vector<wxString>{files / "out", L"2 ファイルコピーしました"}));
   EXPECT_EQ(Status(), wxString());  // neither line reaches the status bar
 }
 
@@ -248,8 +248,7 @@ TEST_F(ListCommands, FolderChoosersRememberTheLastConfirmedFolder) {
 class SaveList : public FrameTest {
  protected:
   void AnswerSave(std::optional<wxString> answer) {
-    m_frame->GetPickers().chooseSaveFile = [this, answer](wxWindow* parent,
-                                                          const wxString& message,
+    m_frame->GetPickers().chooseSaveFile = [this, answer](wxWindow* parent, const wxString& message,
                                                           const wxString& wildcard) {
       EXPECT_EQ(parent, m_frame);
       EXPECT_EQ(message, wxString(L"ファイルリストの保存"));

@@ -8,11 +8,11 @@ TEST(AddFilesWildcard, OffersTheConfiguredExtensionFirstThenEveryFile) {
     const wchar_t* extension;
     const wchar_t* wildcard;
   } cases[] = {
-      {L"dvi", L"DVI ファイル(*.dvi)|*.dvi|全てのファイル(*.*)|*.*"},
-      {L"", L" ファイル(*.)|*.|全てのファイル(*.*)|*.*"},
-      {L"Eps", L"EPS ファイル(*.Eps)|*.Eps|全てのファイル(*.*)|*.*"},  // the pattern as stored
-      {L"tar.gz", L"TAR.GZ ファイル(*.tar.gz)|*.tar.gz|全てのファイル(*.*)|*.*"},
-      {L"%s", L"%S ファイル(*.%s)|*.%s|全てのファイル(*.*)|*.*"},  // never a format
+      {L"dvi", L"DVI ファイル(*.dvi)|*.dvi|全てのファイル(*.*)|*"},
+      {L"", L" ファイル(*.)|*.|全てのファイル(*.*)|*"},
+      {L"Eps", L"EPS ファイル(*.Eps)|*.Eps|全てのファイル(*.*)|*"},  // the pattern as stored
+      {L"tar.gz", L"TAR.GZ ファイル(*.tar.gz)|*.tar.gz|全てのファイル(*.*)|*"},
+      {L"%s", L"%S ファイル(*.%s)|*.%s|全てのファイル(*.*)|*"},  // never a format
   };
   for (const auto& c : cases) {
     EXPECT_EQ(AddFilesWildcard(c.extension), wxString(c.wildcard)) << wxString(c.extension);

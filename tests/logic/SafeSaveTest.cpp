@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <wx/dir.h>
+#include <wx/filefn.h>
 
 #include <csignal>
 #include <filesystem>
@@ -7,11 +12,6 @@
 #include <memory>
 #include <optional>
 #include <set>
-#include <sys/mount.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <wx/dir.h>
-#include <wx/filefn.h>
 
 #include "app/TextUtil.h"
 #include "filelist/SafeSave.h"
@@ -27,8 +27,8 @@ std::set<wxString> Entries(const wxString& folder) {
   if (!wxDir::Exists(folder)) return names;
   wxDir dir(folder);
   wxString name;
-  for (bool more = dir.GetFirst(&name, wxString(), wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
-       more; more = dir.GetNext(&name))
+  for (bool more = dir.GetFirst(&name, wxString(), wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN); more;
+       more = dir.GetNext(&name))
     names.insert(name);
   return names;
 }
@@ -121,8 +121,7 @@ TEST(ReplaceFileContents, AFailureKeepsTheOldFileAndLeavesNoTemporary) {
     const char* what;
     std::function<std::optional<wxString>(ScratchDir&, Conditions&)> setUp;
   } cases[] = {
-      {"folder missing",
-       [](ScratchDir& d, Conditions&) { return d / "missing/list.txt"; }},
+      {"folder missing", [](ScratchDir& d, Conditions&) { return d / "missing/list.txt"; }},
       {"folder is a file",
        [](ScratchDir& d, Conditions&) {
          WriteBytes(d / "plain", "x");
