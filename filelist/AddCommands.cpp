@@ -1,6 +1,42 @@
 // Adding files: the file dialog and the folder listing.
-#include "app/MainFrame.h"
-#include "filelist/FileExecList.h"
+#include <wx/dir.h>
 
-void vaVorUriri::OnAddFiles(wxCommandEvent& WXUNUSED(event)) {}
-void vaVorUriri::OnAddFolder(wxCommandEvent& WXUNUSED(event)) {}
+#include "app/MainFrame.h"
+#include "app/Messages.h"
+#include "app/Settings.h"
+#include "filelist/FileExecList.h"
+#include "filelist/ListRules.h"
+
+namespace {
+wxString AddedMessage(int count) {
+  return wxString::Format(L"%d ファイルが追加されました．", count);
+}
+}  // namespace
+
+void vaVorUriri::OnAddFiles(wxCommandEvent& WXUNUSED(event)) {
+  ShowStatus(this, wxS("File Open Dialog"));
+  const auto paths = m_pickers.chooseFiles(this, L"ファイルリストにファイルを追加",
+                                           AddFilesWildcard(m_execSettings.extension));
+  if (!paths) return;
+  for (const wxString& path : *paths) m_fileList->AppendPath(path);
+  LogAndShow(this, AddedMessage(static_cast<int>(paths->size())));
+}
+
+void vaVorUriri::OnAddFolder(wxCommandEvent& WXUNUSED(event)) {
+  const wxString initial = ReadText(*m_config, keys::kAddFolderDlg, wxString());
+  const auto folder = m_pickers.chooseFolder(this, wxS("directory"), initial);
+  if (!folder) return;
+  LogLine(this, *folder);
+  m_config->Write(keys::kAddFolderDlg, *folder);
+
+  wxDir dir(*folder);  // a folder that cannot be opened is reported by the toolkit
+  if (!dir.IsOpened()) return;
+  int count = 0;
+  wxString name;
+  for (bool more = dir.GetFirst(&name, wxString(), wxDIR_FILES | wxDIR_HIDDEN); more;
+       more = dir.GetNext(&name)) {
+    m_fileList->AppendPath(FolderEntryPath(*folder, name));
+    ++count;
+  }
+  LogAndShow(this, AddedMessage(count));
+}

@@ -1,0 +1,21 @@
+#include "filelist/ListRules.h"
+
+#include <wx/filefn.h>
+
+#include "app/TextUtil.h"
+
+wxString AddFilesWildcard(const wxString& extension) {
+  // The second filter's pattern is "*": GTK's file chooser takes "*.*" literally and would
+  // hide every name without a dot.
+  return wxString::Format(L"%s ファイル(*.%s)|*.%s", AsciiUpper(extension), extension, extension) +
+         L"|全てのファイル(*.*)|*";
+}
+
+wxString FolderEntryPath(const wxString& folder, const wxString& name) {
+  return folder + wxFILE_SEP_PATH + name;
+}
+
+wxString CopyTargetFor(const wxString& folder, const wxString& source) {
+  const size_t sep = source.find_last_of(wxS("\\/"));
+  return FolderEntryPath(folder, sep == wxString::npos ? source : source.substr(sep + 1));
+}

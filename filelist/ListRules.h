@@ -1,0 +1,17 @@
+#pragma once
+// The texts the add, copy and save commands build from a path or a setting.
+
+#include <wx/string.h>
+
+/// The file dialog's filters for adding files: first the configured extension
+/// ("DVI ファイル(*.dvi)" for dvi), then every file, names without a dot included.
+wxString AddFilesWildcard(const wxString& extension);
+
+/// A folder and one of its entries joined by the native separator, with no check: a folder
+/// that already ends in a separator (such as the root) gives a doubled one.
+wxString FolderEntryPath(const wxString& folder, const wxString& name);
+
+/// Where a copy of `source` goes in `folder`: the file name of the source, cut at its last
+/// "\" or "/" (a row may hold either), joined to the folder like FolderEntryPath. A name
+/// without extension keeps its own name.
+wxString CopyTargetFor(const wxString& folder, const wxString& source);

@@ -1,0 +1,144 @@
+#include <wx/filefn.h>
+#include <wx/filename.h>
+
+#include <algorithm>
+
+#include "app/Settings.h"
+#include "support/GuiSupport.h"
+
+namespace {
+using AddCommands = FrameTest;
+
+struct PickerCall {
+  wxWindow* parent;
+  wxString message;
+  wxString argument;  // the wildcard, or the folder the chooser starts in
+};
+
+std::vector<wxString> Rows(FileExecList* list) {
+  std::vector<wxString> out;
+  for (long i = 0; i < list->GetItemCount(); ++i) out.push_back(list->GetRowPath(i));
+  return out;
+}
+
+TEST_F(AddCommands, ChosenFilesBecomeRowsAtTheEnd) {
+  Start();
+  m_frame->GetExecSettings().extension = "dvi";
+  List()->AppendPath("/data/a.dvi");
+  std::vector<PickerCall> calls;
+  wxArrayString chosen;
+  for (const char* path : {"/data/b.dvi", "/data/a.dvi", "/other/c.jpg"}) chosen.push_back(path);
+  m_frame->GetPickers().chooseFiles = [&](wxWindow* parent, const wxString& message,
+                                          const wxString& wildcard) {
+    calls.push_back({parent, message, wildcard});
+    return std::optional<wxArrayString>(chosen);
+  };
+  Menu(ID_ADD_FILES);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].parent, m_frame);
+  EXPECT_EQ(calls[0].message, wxString(L"ファイルリストにファイルを追加"));
+  EXPECT_EQ(calls[0].argument, wxString(L"DVI ファイル(*.dvi)|*.dvi|全てのファイル(*.*)|*"));
+  // The same path twice is two rows.
+  EXPECT_EQ(Rows(List()),
+            (std::vector<wxString>{"/data/a.dvi", "/data/b.dvi", "/data/a.dvi", "/other/c.jpg"}));
+  EXPECT_EQ(List()->GetRowExtension(3), wxString("jpg"));
+  EXPECT_EQ(LogMessages(), std::vector<wxString>{L"3 ファイルが追加されました．"});
+  EXPECT_EQ(Status(), wxString(L"3 ファイルが追加されました．"));
+
+  // Cancelled: nothing added, nothing logged, the status bar keeps the dialog's text.
+  m_frame->GetExecSettings().extension = "";
+  m_frame->GetPickers().chooseFiles = [&](wxWindow* parent, const wxString& message,
+                                          const wxString& wildcard) {
+    calls.push_back({parent, message, wildcard});
+    return std::optional<wxArrayString>();
+  };
+  Menu(ID_ADD_FILES);
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[1].argument, wxString(L" ファイル(*.)|*.|全てのファイル(*.*)|*"));
+  EXPECT_EQ(List()->GetItemCount(), 4);
+  EXPECT_EQ(LogMessages().size(), 1u);
+  EXPECT_EQ(Status(), wxString("File Open Dialog"));
+}
+
+class AddFolder : public FrameTest {
+ protected:
+  /// Answers the folder chooser with `answer`, recording every call.
+  void AnswerFolder(std::optional<wxString> answer) {
+    m_frame->GetPickers().chooseFolder = [this, answer](wxWindow* parent, const wxString& message,
+                                                        const wxString& initial) {
+      m_calls.push_back({parent, message, initial});
+      return answer;
+    };
+  }
+  wxString Stored() const { return ReadText(*m_frame->GetConfig(), keys::kAddFolderDlg, "(none)"); }
+  std::vector<PickerCall> m_calls;
+};
+
+TEST_F(AddFolder, AddsThePlainFilesDirectlyInsideHiddenOnesIncluded) {
+  ScratchDir files;
+  for (const char* name : {"a.dvi", "b.jpg", ".hidden", "sub/inner.dvi", "sub/more"}) {
+    wxFileName::Mkdir(wxPathOnly(files / name), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    ASSERT_TRUE(WriteBytes(files / name, "x"));
+  }
+  // A folder given with a separator at its end keeps it and gets another one. Each round
+  // is a new start, whose chooser opens where the one before was confirmed.
+  wxString previous;
+  for (const wxString& chosen : {files.Path(), files.Path() + "/"}) {
+    SCOPED_TRACE(chosen.utf8_string());
+    Start();
+    List()->AppendPath("/kept/first");
+    AnswerFolder(chosen);
+    Menu(ID_ADD_FOLDER);
+    ASSERT_EQ(m_calls.size(), 1u);
+    EXPECT_EQ(m_calls[0].parent, m_frame);
+    EXPECT_EQ(m_calls[0].message, wxString("directory"));
+    EXPECT_EQ(m_calls[0].argument, previous);
+
+    std::vector<wxString> rows = Rows(List());
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0], wxString("/kept/first"));
+    std::sort(rows.begin() + 1, rows.end());  // the listing's order is the system's
+    EXPECT_EQ(rows, (std::vector<wxString>{"/kept/first", chosen + "/.hidden", chosen + "/a.dvi",
+                                           chosen + "/b.jpg"}));
+    EXPECT_EQ(LogMessages(), (std::vector<wxString>{chosen, L"3 ファイルが追加されました．"}));
+    EXPECT_EQ(Status(), wxString(L"3 ファイルが追加されました．"));
+    EXPECT_EQ(Stored(), chosen);
+    Close();
+    m_calls.clear();
+    previous = chosen;
+  }
+}
+
+TEST_F(AddFolder, EmptyMissingAndCancelled) {
+  ScratchDir empty;
+  const wxString missing = empty / "gone";
+  Start();
+  AnswerFolder(empty.Path());
+  Menu(ID_ADD_FOLDER);
+  EXPECT_EQ(List()->GetItemCount(), 0);
+  EXPECT_EQ(LogMessages().back(), wxString(L"0 ファイルが追加されました．"));
+  EXPECT_EQ(Stored(), empty.Path());
+
+  // A folder that cannot be listed: remembered, the toolkit's error, no count.
+  AnswerFolder(missing);
+  Menu(ID_ADD_FOLDER);
+  EXPECT_EQ(m_calls.back().argument, empty.Path());
+  EXPECT_EQ(List()->GetItemCount(), 0);
+  EXPECT_EQ(Stored(), missing);
+  std::vector<wxString> log = LogMessages();
+  ASSERT_GE(log.size(), 3u);
+  EXPECT_EQ(log[2], missing);
+  EXPECT_TRUE(std::none_of(log.begin() + 3, log.end(), [](const wxString& line) {
+    return line.Contains(L"ファイルが追加されました");
+  }));
+  EXPECT_EQ(Status(), wxString(L"0 ファイルが追加されました．"));
+
+  // Cancelled: nothing remembered, nothing logged.
+  const size_t lines = LogMessages().size();
+  AnswerFolder(std::nullopt);
+  Menu(ID_ADD_FOLDER);
+  EXPECT_EQ(m_calls.back().argument, missing);
+  EXPECT_EQ(Stored(), missing);
+  EXPECT_EQ(LogMessages().size(), lines);
+}
+}  // namespace

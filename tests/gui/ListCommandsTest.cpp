@@ -1,0 +1,312 @@
+#include <wx/filefn.h>
+#include <wx/filename.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "app/Constants.h"
+#include "app/Settings.h"
+#include "app/TextUtil.h"
+#include "support/GuiSupport.h"
+
+namespace {
+namespace fs = std::filesystem;
+using ListCommands = FrameTest;
+
+fs::path Native(const wxString& path) { return fs::path(FileNameBytes(path)); }
+
+std::vector<wxString> Column(FileExecList* list, int col) {
+  std::vector<wxString> out;
+  for (long i = 0; i < list->GetItemCount(); ++i) out.push_back(list->GetItemText(i, col));
+  return out;
+}
+
+void AppendRows(FileExecList* list, const std::vector<wxString>& paths) {
+  for (const wxString& path : paths) list->AppendPath(path);
+}
+
+void ClickHeader(FileExecList* list) {
+  wxListEvent click(wxEVT_LIST_COL_CLICK, ID_FILE_LIST);
+  click.SetEventObject(list);
+  list->GetEventHandler()->ProcessEvent(click);
+}
+
+TEST_F(ListCommands, ClearDeletesEveryRowAndCountsThem) {
+  for (size_t rows : {0, 3}) {
+    SCOPED_TRACE(rows);
+    Start();
+    for (size_t i = 0; i < rows; ++i) List()->AppendPath(wxString::Format("/d/%zu.dvi", i));
+    if (rows > 0) List()->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    Menu(ID_CLEAR_LIST);
+    EXPECT_EQ(List()->GetItemCount(), 0);
+    const wxString message = wxString::Format("Clear %zu files.", rows);
+    EXPECT_EQ(LogMessages(), std::vector<wxString>{message});
+    EXPECT_EQ(Status(), message);
+    Close();
+  }
+}
+
+TEST_F(ListCommands, RemoveOtherExtKeepsOnlyTheConfiguredExtensionInAnyCase) {
+  const std::vector<wxString> rows = {"/d/first.jpg", "/d/readme", "/d/a.DVI", "/d/b.dvi",
+                                      "/d/x.tar.gz",  "/d/c.Dvi",  "/d/name.", "/d/d.xdvi",
+                                      "/d/e.dvi.gz",  "/d.dvi/f",  "/d/g.dvi", "/d/last.eps"};
+  const struct {
+    const char* extension;
+    std::vector<wxString> kept;
+  } cases[] = {
+      {"dvi", {"/d/a.DVI", "/d/b.dvi", "/d/c.Dvi", "/d/g.dvi"}},
+      {"DVI", {"/d/a.DVI", "/d/b.dvi", "/d/c.Dvi", "/d/g.dvi"}},
+      {"", {"/d/readme", "/d/name.", "/d.dvi/f"}},
+      {"tar.gz", {}},
+      {"gz", {"/d/x.tar.gz", "/d/e.dvi.gz"}},
+      {"png", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.extension);
+    Start();
+    m_frame->GetExecSettings().extension = c.extension;
+    AppendRows(List(), rows);
+    Menu(ID_REMOVE_OTHER_EXT);
+    EXPECT_EQ(Column(List(), 0), c.kept);
+    const wxString message = wxString::Format("Clear %zu files.", rows.size() - c.kept.size());
+    EXPECT_EQ(LogMessages(), std::vector<wxString>{message});
+    EXPECT_EQ(Status(), message);
+    EXPECT_EQ(m_frame->GetExecSettings().extension, wxString(c.extension));
+    Close();
+  }
+}
+
+class Copy : public FrameTest {
+ protected:
+  void AnswerFolder(std::optional<wxString> answer) {
+    m_frame->GetPickers().chooseFolder = [this, answer](wxWindow*, const wxString& message,
+                                                        const wxString& initial) {
+      m_messages.push_back(message);
+      m_initials.push_back(initial);
+      return answer;
+    };
+  }
+  std::vector<wxString> m_messages, m_initials;
+};
+
+TEST_F(Copy, SameNamesFromTwoFoldersReplaceEachOtherAndBothCount) {
+  ScratchDir files;
+  wxMkdir(files / "a");
+  wxMkdir(files / "b");
+  wxMkdir(files / "out");
+  ASSERT_TRUE(WriteBytes(files / "a/x.jpg", "first"));
+  ASSERT_TRUE(WriteBytes(files / "b/x.jpg", "second"));
+  Start();
+  AppendRows(List(), {files / "a/x.jpg", files / "b/x.jpg"});
+  AnswerFolder(files / "out");
+  Menu(ID_COPY);
+  EXPECT_EQ(m_messages, std::vector<wxString>{L"コピー先のフォルダ"});
+  EXPECT_EQ(ReadBytes(files / "out/x.jpg"), "second");
+  EXPECT_EQ(Column(List(), 2), (std::vector<wxString>(2, files / "out/x.jpg")));
+  EXPECT_EQ(LogMessages(), (std::vector<wxString>{files / "out", L"2 ファイルコピーしました"}));
+  EXPECT_EQ(Status(), wxString());  // neither line reaches the status bar
+}
+
+TEST_F(Copy, MissingFilesAreReportedAndNotCountedNamesWithoutExtensionKeepTheirName) {
+  ScratchDir files;
+  wxMkdir(files / "in");
+  wxMkdir(files / "out");
+  const std::string odd = FileNameBytes(files / "in") + "/caf\xe9";
+  ASSERT_TRUE(WriteBytes(files / "in/readme", "read me"));
+  ASSERT_TRUE(WriteBytes(FromFileNameBytes(odd), "odd"));
+  Start();
+  AppendRows(List(), {files / "in/gone.dvi", files / "in/readme", FromFileNameBytes(odd),
+                      files / "in/100%s.dvi"});
+  AnswerFolder(files / "out");
+  Menu(ID_COPY);
+  EXPECT_EQ(ReadBytes(files / "out/readme"), "read me");
+  EXPECT_EQ(ReadBytes(FromFileNameBytes(FileNameBytes(files / "out") + "/caf\xe9")), "odd");
+  EXPECT_FALSE(wxFileExists(files / "out/gone.dvi"));
+  EXPECT_EQ(Column(List(), 2),
+            (std::vector<wxString>{files / "out/gone.dvi", files / "out/readme",
+                                   FromFileNameBytes(FileNameBytes(files / "out") + "/caf\xe9"),
+                                   files / "out/100%s.dvi"}));
+  const std::vector<wxString> log = LogMessages();
+  ASSERT_GE(log.size(), 4u);
+  EXPECT_EQ(log.back(), wxString(L"2 ファイルコピーしました"));
+  // The toolkit names each file it could not copy.
+  for (const char* name : {"gone.dvi", "100%s.dvi"}) {
+    EXPECT_TRUE(std::any_of(log.begin(), log.end() - 1, [&](const wxString& line) {
+      return line.Contains(files / "in" + "/" + name);
+    })) << name;
+  }
+}
+
+// Copies that would land on the listed file itself must leave it alone.
+TEST_F(Copy, ATargetThatIsTheSourceItselfIsSkipped) {
+  const struct {
+    const char* what;
+    // Sets up the files below `root` and gives the folder to copy into.
+    std::function<wxString(const ScratchDir& root)> setUp;
+    const char* symlink;  // a link that must still be one afterwards, or nullptr
+  } cases[] = {
+      {"own folder", [](const ScratchDir& r) { return r / "in"; }, nullptr},
+      {"own folder spelt another way", [](const ScratchDir& r) { return r / "in/../in/."; },
+       nullptr},
+      {"folder reached through a symlink",
+       [](const ScratchDir& r) {
+         fs::create_directory_symlink(Native(r / "in"), Native(r / "via"));
+         return r / "via";
+       },
+       "via"},
+      {"symlink to the source in the folder",
+       [](const ScratchDir& r) {
+         wxMkdir(r / "out");
+         fs::create_symlink(Native(r / "in/x.dvi"), Native(r / "out/x.dvi"));
+         return r / "out";
+       },
+       "out/x.dvi"},
+      {"hard link to the source in the folder",
+       [](const ScratchDir& r) {
+         wxMkdir(r / "out");
+         fs::create_hard_link(Native(r / "in/x.dvi"), Native(r / "out/x.dvi"));
+         return r / "out";
+       },
+       nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir root;
+    wxMkdir(root / "in");
+    wxMkdir(root / "other");
+    wxMkdir(root / "witness");
+    ASSERT_TRUE(WriteBytes(root / "in/x.dvi", "the only copy"));
+    ASSERT_TRUE(WriteBytes(root / "other/y.dvi", "y"));
+    // A second name of the source elsewhere shows whether the file itself survived.
+    fs::create_hard_link(Native(root / "in/x.dvi"), Native(root / "witness/x.dvi"));
+    const wxString folder = c.setUp(root);
+    const auto links = fs::hard_link_count(Native(root / "in/x.dvi"));
+
+    Start();
+    AppendRows(List(), {root / "in/x.dvi", root / "other/y.dvi"});
+    AnswerFolder(folder);
+    Menu(ID_COPY);
+
+    EXPECT_EQ(ReadBytes(root / "in/x.dvi"), "the only copy");
+    EXPECT_TRUE(fs::equivalent(Native(root / "in/x.dvi"), Native(root / "witness/x.dvi")));
+    EXPECT_EQ(fs::hard_link_count(Native(root / "in/x.dvi")), links);
+    if (c.symlink) {
+      EXPECT_TRUE(fs::is_symlink(Native(root / c.symlink)));
+    }
+    EXPECT_EQ(ReadBytes(folder + "/y.dvi"), "y");  // the next row is still copied
+    EXPECT_EQ(Column(List(), 2), (std::vector<wxString>{folder + "/x.dvi", folder + "/y.dvi"}));
+    EXPECT_EQ(LogMessages(),
+              (std::vector<wxString>{
+                  folder, root / L"in/x.dvi はコピー元と同じファイルです．スキップします．",
+                  L"1 ファイルコピーしました"}));
+    Close();
+  }
+}
+
+// The add-folder and copy choosers open where the user confirmed last, also after a
+// restart; a cancelled chooser changes nothing.
+TEST_F(ListCommands, FolderChoosersRememberTheLastConfirmedFolder) {
+  const struct {
+    int command;
+    const wxString& key;
+    wxString firstInitial;
+  } cases[] = {
+      {ID_ADD_FOLDER, keys::kAddFolderDlg, wxString()},
+      {ID_COPY, keys::kCopyFolderPath, kSelectedDir},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key.utf8_string());
+    ScratchDir chosen;
+    std::vector<wxString> initials;
+    const auto answer = [&](std::optional<wxString> folder) {
+      m_frame->GetPickers().chooseFolder = [&initials, folder](wxWindow*, const wxString&,
+                                                               const wxString& initial) {
+        initials.push_back(initial);
+        return folder;
+      };
+    };
+    Start();
+    answer(std::nullopt);
+    Menu(c.command);
+    answer(chosen.Path());
+    Menu(c.command);
+    Close();
+    Start();
+    answer(std::nullopt);
+    Menu(c.command);
+    Close();
+    Start();
+    answer(std::nullopt);
+    Menu(c.command);
+    EXPECT_EQ(initials, (std::vector<wxString>{c.firstInitial, c.firstInitial, chosen.Path(),
+                                               chosen.Path()}));
+    Close();
+    wxRemoveFile(SettingsFilePath(m_start->Path()));
+  }
+}
+
+class SaveList : public FrameTest {
+ protected:
+  void AnswerSave(std::optional<wxString> answer) {
+    m_frame->GetPickers().chooseSaveFile = [this, answer](wxWindow* parent, const wxString& message,
+                                                          const wxString& wildcard) {
+      EXPECT_EQ(parent, m_frame);
+      EXPECT_EQ(message, wxString(L"ファイルリストの保存"));
+      EXPECT_EQ(wildcard, wxString(L"テキストファイル(*.txt)|*.txt"));
+      ++m_asked;
+      return answer;
+    };
+  }
+  int m_asked = 0;
+};
+
+TEST_F(SaveList, WritesEachRowPathAndALineFeedInRowOrder) {
+  ScratchDir out;
+  const std::string odd = FileNameBytes(out.Path()) + "/caf\xe9 \xff.dvi";
+  const wxString japanese = wxString(L"/データ/写真 1.jpg");
+  const struct {
+    const char* what;
+    std::vector<wxString> rows;
+    int headerClicks;
+    std::string bytes;
+  } cases[] = {
+      {"two rows", {"/d/a.dvi", japanese}, 0, "/d/a.dvi\n" + FileNameBytes(japanese) + "\n"},
+      {"empty list", {}, 0, ""},
+      {"name that is not UTF-8", {FromFileNameBytes(odd), "/d/100%s"}, 0, odd + "\n/d/100%s\n"},
+      {"after header clicks", {"/d/1", "/d/2", "/d/3"}, 2, "/d/3\n/d/2\n/d/1\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const wxString target = out / "list.txt";
+    ASSERT_TRUE(WriteBytes(target, "an older and longer list\nwith two lines\n"));
+    Start();
+    AppendRows(List(), c.rows);
+    for (int i = 0; i < c.headerClicks; ++i) ClickHeader(List());
+    AnswerSave(target);
+    Menu(ID_SAVE_LIST);
+    EXPECT_EQ(ReadBytes(target), c.bytes);
+    EXPECT_EQ(Status(), wxString::Format("It saves as %s.", target));
+    EXPECT_TRUE(LogMessages().empty());
+    Close();
+  }
+  EXPECT_EQ(m_asked, 4);
+}
+
+TEST_F(SaveList, AFailedSaveIsReportedAndCancelChangesNothing) {
+  ScratchDir out;
+  ASSERT_TRUE(WriteBytes(out / "plain", "not a folder"));
+  const wxString target = out / "plain/list.txt";
+  Start();
+  AppendRows(List(), {"/d/a.dvi"});
+  AnswerSave(target);
+  Menu(ID_SAVE_LIST);
+  EXPECT_EQ(Status(), wxString::Format("Error, It hasn't saved as %s.", target));
+  EXPECT_EQ(ReadBytes(out / "plain"), "not a folder");
+  EXPECT_FALSE(LogMessages().empty());  // the toolkit says why
+
+  AnswerSave(std::nullopt);
+  Menu(ID_SAVE_LIST);
+  EXPECT_EQ(Status(), wxString("File Save Dialog"));
+  EXPECT_EQ(m_asked, 2);
+}
+}  // namespace
