@@ -4,7 +4,6 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -219,7 +218,9 @@ void Bench::CaptureCase() {
     Menu(frame, ID_JPEG2EPS);
     r.kelvane.push_back(Ms(t0));
     Close(frame);
-    if (fs::file_size(data / "img0.eps") != payload.size()) std::fprintf(stderr, "capture: wrong size\n");
+    std::error_code ec;
+    if (fs::file_size(data / "img0.eps", ec) != payload.size())
+      std::fprintf(stderr, "capture: wrong size\n");
   }
   const std::string script = "cd \"$1\"; for f in *.jpg; do \"$2\" \"$f\" > \"${f%.jpg}.eps\"; done";
   for (int rep = 0; rep < reps; ++rep)
@@ -453,10 +454,14 @@ void Bench::Print() const {
   std::printf("\nmedians of several runs each; cores: %ld\n", sysconf(_SC_NPROCESSORS_ONLN));
 }
 
+// Peak resident memory of this program's own image. (getrusage's maximum would carry over
+// the benchmark's own peak, since the child is spawned from its memory before exec.)
 long MaxRssKib() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+  return 0;
 }
 
 // The start case's two programs: build the window, show it, quit at the first idle moment.
@@ -534,20 +539,23 @@ int main(int argc, char** argv) {
     const std::string self = fs::canonical("/proc/self/exe").string();
     Bench bench(root);
     const bool quick = std::getenv("KELVANE_BENCH_QUICK") != nullptr;
-    std::fprintf(stderr, "run…\n");
-    bench.RunCase();
-    std::fprintf(stderr, "capture…\n");
-    bench.CaptureCase();
-    std::fprintf(stderr, "add…\n");
-    bench.AddCase(10000, quick ? 1 : 5);
-    bench.AddCase(100000, quick ? 1 : 3);
-    std::fprintf(stderr, "trim…\n");
-    bench.TrimCases(100000, quick ? 1 : 3);
-    std::fprintf(stderr, "save…\n");
-    bench.SaveCase(100000, quick ? 1 : 5);
-    std::fprintf(stderr, "start…\n");
-    bench.StartCase(self, quick ? 2 : 7);
-    bench.MemoryCase(self, 100000);
+    // KELVANE_BENCH_CASES="run,add" runs only the cases named.
+    const char* only = std::getenv("KELVANE_BENCH_CASES");
+    auto want = [&](const char* name) {
+      if (!only) return true;
+      const std::string list = std::string(",") + only + ",";
+      return list.find(std::string(",") + name + ",") != std::string::npos;
+    };
+    if (want("run")) bench.RunCase();
+    if (want("capture")) bench.CaptureCase();
+    if (want("add")) {
+      bench.AddCase(10000, quick ? 1 : 5);
+      bench.AddCase(100000, quick ? 1 : 3);
+    }
+    if (want("trim")) bench.TrimCases(100000, quick ? 1 : 3);
+    if (want("save")) bench.SaveCase(100000, quick ? 1 : 5);
+    if (want("start")) bench.StartCase(self, quick ? 2 : 7);
+    if (want("memory")) bench.MemoryCase(self, 100000);
     bench.Print();
     std::error_code ec;
     fs::remove_all(root, ec);
