@@ -84,6 +84,8 @@ class vaVorUriri : public wxFrame {
   void OnConvertRleEps2(wxCommandEvent& event);
   void OnConvertLzwEps2(wxCommandEvent& event);
   void OnConvertEpsPng(wxCommandEvent& event);
+  /// True while a run or conversion goes on: a second one does not start meanwhile.
+  bool m_running = false;
 
   std::unique_ptr<wxFileConfig> m_config;
   wxMenuBar* m_menuBar = nullptr;
