@@ -113,6 +113,25 @@ TEST_F(RunCommand, EachNameReachesTheProgramExactlyInItsOwnFolder) {
             tool + L" -v $'caf\\xe9 \\xff.dvi' -o $'caf\\xe9 \\xff.pdf' を実行中．．．");
 }
 
+TEST_F(RunCommand, ACommandThatArrivesDuringARunWaitsUntilTheRunHasEnded) {
+  Start();
+  ScratchDir files;
+  m_frame->GetExecSettings() = ExecSettings{TestTool("record-args"), "", "dvi", "", ""};
+  Recording recording;
+  for (const char* name : {"a.dvi", "b.dvi", "c.dvi"}) List()->AppendPath(files / name);
+  // Waiting in the queue while the run turns the event loop for repaints.
+  wxCommandEvent second(wxEVT_MENU, ID_RUN);
+  m_frame->GetEventHandler()->AddPendingEvent(second);
+  Menu(ID_RUN);
+  EXPECT_EQ(recording.Records().size(), 3u);  // the first run alone, not nested in it
+  PumpUntil([&] { return recording.Records().size() == 6u; }, 5.0);
+  const std::vector<Record> records = recording.Records();
+  ASSERT_EQ(records.size(), 6u);  // then the second one, whole
+  for (size_t i = 0; i < records.size(); ++i)
+    EXPECT_EQ(records[i].args, Args{std::string(1, static_cast<char>('a' + i % 3)) + ".dvi"});
+  EXPECT_TRUE(m_frame->IsEnabled());
+}
+
 TEST_F(RunCommand, AnEmptyListRunsNothing) {
   Start();
   Menu(ID_RUN);
