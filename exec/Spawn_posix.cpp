@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +20,26 @@ extern char** environ;
 namespace {
 using Clock = std::chrono::steady_clock;
 constexpr auto kTurnEvery = std::chrono::milliseconds(20);
+
+struct FileDescriptor {
+  explicit FileDescriptor(int d) : fd(d) {}
+  ~FileDescriptor() {
+    if (fd >= 0) close(fd);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int fd;
+};
+
+// A descriptor that becomes readable when the process ends; -1 where there is none.
+int OpenProcessDescriptor(pid_t pid) {
+#ifdef SYS_pidfd_open
+  return static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+#else
+  (void)pid;
+  return -1;
+#endif
+}
 
 class Pipe {
  public:
@@ -139,35 +160,49 @@ ProgramResult RunProgram(const std::vector<std::string>& argv, const std::functi
     }
   };
 
-  // Drain both pipes until the program closes them (at its end, normally).
-  while (out.Read() >= 0 || err.Read() >= 0) {
-    pollfd fds[2];
+  // Drain both pipes while the program runs. Where the system can say when a process
+  // ends (a process descriptor), the wait wakes at that moment; elsewhere it looks now
+  // and then once the pipes are closed.
+  FileDescriptor ended(OpenProcessDescriptor(pid));
+  int idleRounds = 0;
+  while (!reaped) {
+    pollfd fds[3];
     nfds_t n = 0;
     for (Pipe* p : {&out, &err})
       if (p->Read() >= 0) fds[n++] = pollfd{p->Read(), POLLIN, 0};
+    if (ended.fd >= 0) fds[n++] = pollfd{ended.fd, POLLIN, 0};
+    if (n == 0) {  // pipes closed, nothing to wait on: the program ends at once, normally
+      if (tryReap()) break;
+      if (++idleRounds < 50) {
+        usleep(20);
+      } else {
+        poll(nullptr, 0, 5);
+        maybeTurn();
+      }
+      continue;
+    }
     const int ready = poll(fds, n, 10);
     if (ready < 0 && errno != EINTR) break;
+    bool exited = false;
     for (nfds_t i = 0; i < n && ready > 0; ++i) {
       if (fds[i].revents == 0) continue;
+      if (fds[i].fd == ended.fd) {
+        exited = true;
+        continue;
+      }
       Pipe& p = fds[i].fd == out.Read() ? out : err;
       if (!ReadSome(p.Read(), p.Read() == out.Read() ? result.out : result.err)) p.CloseRead();
     }
-    if (ready == 0 && tryReap()) {
-      // Ended while something it started keeps the pipes open: take what is there.
+    if ((exited || ready == 0) && tryReap()) {
+      // What it wrote is in the pipes already; something it started may keep them open.
       if (out.Read() >= 0) ReadSome(out.Read(), result.out);
       if (err.Read() >= 0) ReadSome(err.Read(), result.err);
       break;
     }
     maybeTurn();
   }
-  // The pipes are closed; the program ends at once, normally. Wait without freezing the
-  // window for one that goes on.
-  for (int round = 0; !reaped && !tryReap(); ++round) {
-    if (round < 50) {
-      usleep(20);
-    } else {
-      poll(nullptr, 0, 5);
-      maybeTurn();
+  if (!reaped) {  // poll failed: wait as the system allows
+    while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
     }
   }
   result.status = StatusOf(wstatus);
