@@ -2,6 +2,7 @@
 
 #include <wx/file.h>
 #include <wx/filefn.h>
+#include <wx/filename.h>
 
 #include "app/TextUtil.h"
 
@@ -41,6 +42,8 @@ wxString DisplayLine(const std::string& line) {
 }
 
 bool ReplaceFileContents(const wxString& path, const std::string& bytes) {
+  // A file the user may not write stays, as it would if it were written in place.
+  if (wxFileExists(path) && !wxFileName::IsFileWritable(path)) return false;
   wxString tempPath;
   for (int i = 0; i < 1000; ++i) {
     tempPath = path + wxString::Format(wxS(".%d.tmp"), i);

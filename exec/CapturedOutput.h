@@ -27,5 +27,6 @@ wxString DisplayLine(const std::string& line);
 
 /// Writes the bytes to `path` through a new file beside it, which replaces `path` only
 /// after every write and the close succeeded. On failure the new file is removed, an older
-/// `path` stays as it was, and the result is false.
+/// `path` stays as it was, and the result is false. A `path` that may not be written stays
+/// too.
 bool ReplaceFileContents(const wxString& path, const std::string& bytes);
