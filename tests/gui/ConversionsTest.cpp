@@ -128,6 +128,24 @@ TEST_F(Conversions, ConvertInTheStartFolderComesFirstAndGetsEachNameWhole) {
                      L"/convert -compress LZW 'my photo.tiff' EPS2:'my photo.eps' を実行中．．．"));
 }
 
+TEST_F(Conversions, WhatConvertPrintsIsLoggedOutputFirstThenErrors) {
+  ToolInStartFolder("fail-loudly", "convert");
+  Start();
+  ScratchDir files;
+  List()->AppendPath(files / "50%.eps");
+  Menu(ID_CONVERT_EPS_PNG);
+  const std::vector<wxString> log = LogMessages();
+  const std::vector<wxString> expected = {
+      files.Path() + L" に移動しました．",
+      m_frame->GetStartFolder() + L"/convert 50%.eps PNG:50%.png を実行中．．．",
+      "made 50% of 50%.eps",
+      "cannot finish 50%.eps: 100% broken",
+      L"終了",
+      L"終了コード 3 でエラー終了しました．",
+  };
+  EXPECT_EQ(log, expected);
+}
+
 // A 2×2 colour image in the plain PPM format.
 std::string SmallPpm() { return std::string("P6\n2 2\n255\n") + std::string(12, '\x80'); }
 
