@@ -12,6 +12,7 @@
 #include <wx/textctrl.h>
 
 #include "app/Pickers.h"
+#include "exec/CapturedOutput.h"
 #include "settings/ExecSettings.h"
 
 class FileExecList;
@@ -84,6 +85,16 @@ class vaVorUriri : public wxFrame {
   void OnConvertRleEps2(wxCommandEvent& event);
   void OnConvertLzwEps2(wxCommandEvent& event);
   void OnConvertEpsPng(wxCommandEvent& event);
+  /// Runs convert over every row of `inputExtension` (every row when empty), writing
+  /// FORMAT:name.outputExtension beside it; `handler` gets what convert printed.
+  void RunConvert(const wxString& options, const wxString& inputExtension, const wxString& format,
+                  const wxString& outputExtension, OutputHandler handler);
+  /// Writes the lines as the file `outputName` in the working folder (nothing when none).
+  void WriteOutputFile(const OutputLines& lines, const wxString& outputName);
+  /// Logs every line; the name is not used.
+  void LogOutputLines(const OutputLines& lines, const wxString& outputName);
+  /// True while a run or conversion goes on: a second one does not start meanwhile.
+  bool m_running = false;
 
   std::unique_ptr<wxFileConfig> m_config;
   wxMenuBar* m_menuBar = nullptr;

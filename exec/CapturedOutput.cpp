@@ -1,0 +1,60 @@
+#include "exec/CapturedOutput.h"
+
+#include <wx/file.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+
+#include "app/TextUtil.h"
+
+OutputLines SplitOutputLines(const std::string& bytes) {
+  OutputLines lines;
+  size_t start = 0;
+  while (start < bytes.size()) {
+    size_t end = bytes.find('\n', start);
+    const bool last = end == std::string::npos;
+    if (last) end = bytes.size();
+    size_t stop = end;
+    if (!last && stop > start && bytes[stop - 1] == '\r') --stop;
+    lines.emplace_back(bytes, start, stop - start);
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::string OutputFileBytes(const OutputLines& lines) {
+  size_t size = 0;
+  for (const std::string& line : lines) size += line.size() + 1;
+  std::string bytes;
+  bytes.reserve(size);
+  for (const std::string& line : lines) {
+    bytes += line;
+    bytes += '\n';
+  }
+  return bytes;
+}
+
+wxString DisplayLine(const std::string& line) {
+  // The file-name conversion keeps every byte: valid UTF-8 as its characters, any other
+  // byte as a character of its own.
+  wxString text = FromFileNameBytes(line);
+  if (text.empty() && !line.empty()) text = wxString(line.data(), wxConvISO8859_1, line.size());
+  return text;
+}
+
+bool ReplaceFileContents(const wxString& path, const std::string& bytes) {
+  // A file the user may not write stays, as it would if it were written in place.
+  if (wxFileExists(path) && !wxFileName::IsFileWritable(path)) return false;
+  wxString tempPath;
+  for (int i = 0; i < 1000; ++i) {
+    tempPath = path + wxString::Format(wxS(".%d.tmp"), i);
+    if (!wxFileExists(tempPath) && !wxDirExists(tempPath)) break;
+  }
+  // The file class logs its own error, naming the path, when it cannot create the file.
+  wxFile temp;
+  if (!temp.Create(tempPath, false, wxS_DEFAULT)) return false;
+  const bool written = bytes.empty() || temp.Write(bytes.data(), bytes.size()) == bytes.size();
+  const bool closed = temp.Close();
+  if (written && closed && wxRenameFile(tempPath, path, true)) return true;
+  wxRemoveFile(tempPath);
+  return false;
+}

@@ -1,0 +1,214 @@
+#include <wx/filefn.h>
+#include <wx/utils.h>
+
+#include <filesystem>
+
+#include "app/TextUtil.h"
+#include "support/GuiSupport.h"
+
+namespace {
+using RunCommand = FrameTest;
+using Args = std::vector<std::string>;
+
+struct Record {
+  std::string folder;
+  Args args;
+  bool operator==(const Record& o) const { return folder == o.folder && args == o.args; }
+};
+
+std::ostream& operator<<(std::ostream& os, const Record& r) {
+  os << r.folder << ":";
+  for (const std::string& a : r.args) os << " [" << a << "]";
+  return os;
+}
+
+// What tests/tools/record-args wrote: per run, its folder, argument count and arguments.
+std::vector<Record> ReadRecords(const wxString& path) {
+  const std::string bytes = ReadBytes(path);
+  std::vector<std::string> fields;
+  for (size_t start = 0; start < bytes.size();) {
+    const size_t end = bytes.find('\0', start);
+    if (end == std::string::npos) break;
+    fields.push_back(bytes.substr(start, end - start));
+    start = end + 1;
+  }
+  std::vector<Record> records;
+  for (size_t i = 0; i + 1 < fields.size();) {
+    Record r{fields[i], {}};
+    const size_t count = std::stoul(fields[i + 1]);
+    i += 2;
+    for (size_t k = 0; k < count && i < fields.size(); ++k) r.args.push_back(fields[i++]);
+    records.push_back(r);
+  }
+  return records;
+}
+
+std::string Real(const wxString& folder) {
+  return std::filesystem::canonical(FileNameBytes(folder)).string();
+}
+
+// Records of the recording tool go to a file the test names.
+class Recording {
+ public:
+  Recording() : m_file(m_dir / "record") { wxSetEnv("KELVANE_RECORD", m_file); }
+  ~Recording() { wxUnsetEnv("KELVANE_RECORD"); }
+  std::vector<Record> Records() const { return ReadRecords(m_file); }
+
+ private:
+  ScratchDir m_dir;
+  wxString m_file;
+};
+
+TEST_F(RunCommand, EachNameReachesTheProgramExactlyInItsOwnFolder) {
+  Start();
+  ScratchDir one, two;
+  const wxString japanese = two / L"日本 フォルダ";
+  ASSERT_TRUE(wxMkdir(japanese));
+  const wxString raw = FromFileNameBytes("caf\xe9 \xff.dvi");
+  ExecSettings& s = m_frame->GetExecSettings();
+  s = ExecSettings{TestTool("record-args"), "-v", "dvi", "pdf", " -o "};
+  Recording recording;
+
+  const wxString rows[] = {one / "x.jpg",        one / "a b.dvi",        one / "100%.dvi",
+                           "loose.dvi",          one / "it's \"q\".dvi", one / "back\\slash.dvi",
+                           "/nonexistent/k.dvi", one / "-n.dvi",         japanese + L"/日本語.dvi",
+                           japanese + "/" + raw};
+  for (const wxString& row : rows) List()->AppendPath(row);
+  Menu(ID_RUN);
+
+  const std::string first = Real(one.Path()), second = Real(japanese);
+  const std::vector<Record> expected = {
+      {first, {"-v", "a b.dvi", "-o", "a b.pdf"}},
+      {first, {"-v", "100%.dvi", "-o", "100%.pdf"}},
+      {first, {"-v", "it's \"q\".dvi", "-o", "it's \"q\".pdf"}},
+      {first, {"-v", "back\\slash.dvi", "-o", "back\\slash.pdf"}},
+      {first, {"-v", "./-n.dvi", "-o", "./-n.pdf"}},
+      {second, {"-v", FileNameBytes(L"日本語.dvi"), "-o", FileNameBytes(L"日本語.pdf")}},
+      {second, {"-v", "caf\xe9 \xff.dvi", "-o", "caf\xe9 \xff.pdf"}},
+  };
+  EXPECT_EQ(recording.Records(), expected);
+  EXPECT_EQ(wxGetCwd(), japanese);  // left in the last entered row's folder
+  EXPECT_EQ(Status(), wxString("Run 10 files."));
+
+  const wxString tool = TestTool("record-args");
+  const std::vector<wxString> log = LogMessages();
+  const std::vector<wxString> start = {
+      L"ファイルの拡張子(jpg)が異なります．スキップします．",
+      one.Path() + L" に移動しました．",
+      tool + L" -v 'a b.dvi' -o 'a b.pdf' を実行中．．．",
+      L"終了",
+      one.Path() + L" に移動しました．",
+      tool + L" -v 100%.dvi -o 100%.pdf を実行中．．．",
+      L"終了",
+      L"loose.dvi 作業フォルダが見つかりません．スキップします．",
+  };
+  ASSERT_GE(log.size(), start.size());
+  EXPECT_EQ(std::vector<wxString>(log.begin(), log.begin() + start.size()), start);
+  EXPECT_NE(
+      std::find(log.begin(), log.end(),
+                wxString(L"/nonexistent/k.dvi 作業フォルダが見つかりません．スキップします．")),
+      log.end());
+  EXPECT_EQ(log.back(), wxString(L"終了"));
+  EXPECT_EQ(log[log.size() - 2],
+            tool + L" -v $'caf\\xe9 \\xff.dvi' -o $'caf\\xe9 \\xff.pdf' を実行中．．．");
+}
+
+TEST_F(RunCommand, ACommandThatArrivesDuringARunWaitsUntilTheRunHasEnded) {
+  Start();
+  ScratchDir files;
+  m_frame->GetExecSettings() = ExecSettings{TestTool("record-args"), "", "dvi", "", ""};
+  Recording recording;
+  for (const char* name : {"a.dvi", "b.dvi", "c.dvi"}) List()->AppendPath(files / name);
+  // Waiting in the queue while the run turns the event loop for repaints.
+  wxCommandEvent second(wxEVT_MENU, ID_RUN);
+  m_frame->GetEventHandler()->AddPendingEvent(second);
+  Menu(ID_RUN);
+  EXPECT_EQ(recording.Records().size(), 3u);  // the first run alone, not nested in it
+  PumpUntil([&] { return recording.Records().size() == 6u; }, 5.0);
+  const std::vector<Record> records = recording.Records();
+  ASSERT_EQ(records.size(), 6u);  // then the second one, whole
+  for (size_t i = 0; i < records.size(); ++i)
+    EXPECT_EQ(records[i].args, Args{std::string(1, static_cast<char>('a' + i % 3)) + ".dvi"});
+  EXPECT_TRUE(m_frame->IsEnabled());
+}
+
+TEST_F(RunCommand, AnEmptyListRunsNothing) {
+  Start();
+  Menu(ID_RUN);
+  EXPECT_TRUE(LogMessages().empty());
+  EXPECT_EQ(Status(), wxString("Run 0 files."));
+}
+
+TEST_F(RunCommand, AProgramThatFailsOrIsMissingIsReportedAndTheRunGoesOn) {
+  struct Case {
+    wxString exec;
+    std::vector<wxString> afterCommand;  // the log after "… を実行中．．．" of the first row
+  };
+  const Case cases[] = {
+      {"kelvane-no-such-program",
+       {"kelvane-no-such-program: No such file or directory", L"終了",
+        L"プログラムを起動できませんでした．"}},
+      {TestTool("fail-loudly"),
+       {"made 50% of 50%.dvi", "cannot finish 50%.dvi: 100% broken", L"終了",
+        L"終了コード 3 でエラー終了しました．"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.exec.utf8_str());
+    Start();
+    ScratchDir files;
+    m_frame->GetExecSettings() = ExecSettings{c.exec, "", "dvi", "", ""};
+    List()->AppendPath(files / "50%.dvi");
+    List()->AppendPath(files / "second.dvi");
+    Menu(ID_RUN);
+    std::vector<wxString> log = LogMessages();
+    ASSERT_GE(log.size(), 2 + c.afterCommand.size());
+    EXPECT_EQ(log[1], c.exec + L"  50%.dvi を実行中．．．");
+    EXPECT_EQ(std::vector<wxString>(log.begin() + 2, log.begin() + 2 + c.afterCommand.size()),
+              c.afterCommand);
+    // The second row still ran.
+    EXPECT_EQ(log[2 + c.afterCommand.size() + 1], c.exec + L"  second.dvi を実行中．．．");
+    EXPECT_EQ(Status(), wxString("Run 2 files."));
+    Close();
+  }
+}
+
+// A DVI file of one page holding one rule: nothing in it needs a font.
+std::string RuleDvi() {
+  std::string dvi;
+  const auto u8 = [&dvi](int v) { dvi += static_cast<char>(v & 0xFF); };
+  const auto u32 = [&](long v) {
+    for (int shift = 24; shift >= 0; shift -= 8) u8(static_cast<int>(v >> shift));
+  };
+  const auto u16 = [&](int v) {
+    u8(v >> 8);
+    u8(v);
+  };
+  const long num = 25400000, den = 473628672, mag = 1000, pt = 65536;
+  u8(247), u8(2), u32(num), u32(den), u32(mag), u8(0);  // preamble, no comment
+  const long bop = static_cast<long>(dvi.size());
+  u8(139);
+  for (int i = 0; i < 10; ++i) u32(i == 0 ? 1 : 0);
+  u32(-1);
+  u8(160), u32(100 * pt);                // down 100pt
+  u8(132), u32(10 * pt), u32(200 * pt);  // a rule 10pt high, 200pt wide
+  u8(140);                               // end of page
+  const long post = static_cast<long>(dvi.size());
+  u8(248), u32(bop), u32(num), u32(den), u32(mag), u32(700 * pt), u32(500 * pt), u16(1), u16(1);
+  u8(249), u32(post), u8(2);
+  for (int i = 0; i < 4 || dvi.size() % 4 != 0; ++i) u8(223);
+  return dvi;
+}
+
+TEST_F(RunCommand, DefaultSettingsTurnARealDviFileIntoAPdfBesideIt) {
+  if (!wxFileExists("/usr/bin/dvipdfm")) GTEST_SKIP() << "texlive-binaries is not installed";
+  Start();
+  ScratchDir files;
+  ASSERT_TRUE(WriteBytes(files / "rule.dvi", RuleDvi()));
+  List()->AppendPath(files / "rule.dvi");
+  Menu(ID_RUN);
+  const std::vector<wxString> log = LogMessages();
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back(), wxString(L"終了")) << log.size();
+  EXPECT_EQ(ReadBytes(files / "rule.pdf").substr(0, 5), "%PDF-");
+}
+}  // namespace

@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+#include <wx/filefn.h>
+#include <wx/utils.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/TextUtil.h"
+#include "exec/CommandLine.h"
+#include "exec/Spawn.h"
+#include "logic/GtkFileNames.h"
+#include "support/Scratch.h"
+
+namespace {
+using RunCommandLine = GtkFileNames;
+using ConversionCommandLines = GtkFileNames;
+using Args = std::vector<std::string>;
+
+ExecSettings Settings(const char* exec, const char* option, const char* outputExt = "",
+                      const char* outputPipe = "") {
+  return ExecSettings{exec, option, "dvi", outputExt, outputPipe};
+}
+
+// The arguments a shell gives a command line that starts with a program name.
+Args ShellArgs(const wxString& shown) {
+  const std::string script = "f() { for a in \"$@\"; do printf '%s\\0' \"$a\"; done; }; f " +
+                             FileNameBytes(shown).substr(shown.find(' ') + 1);
+  const ProgramResult r = RunProgram({"/bin/bash", "-c", script}, nullptr);
+  EXPECT_TRUE(r.started);
+  Args args;
+  for (size_t start = 0; start < r.out.size();) {
+    const size_t end = r.out.find('\0', start);
+    args.push_back(r.out.substr(start, end - start));
+    start = end + 1;
+  }
+  return args;
+}
+
+Args Tail(const Args& args) { return Args(args.begin() + 1, args.end()); }
+
+const std::string kRawName = "caf\xe9 \xff.dvi";
+
+TEST_F(RunCommandLine, NamesStayWholeOptionsAreSplitAndTheShownLinePastesTheSame) {
+  struct Case {
+    ExecSettings settings;
+    wxString name;
+    Args argv;
+    wxString shown;
+    bool pastes = true;  // false: the user's own text means more to a shell than to us
+  };
+  const Case cases[] = {
+      {Settings("dvipdfm", ""), "a.dvi", {"dvipdfm", "a.dvi"}, "dvipdfm  a.dvi"},
+      {Settings("dvipdfm", "-p a4 -l"),
+       "a.dvi",
+       {"dvipdfm", "-p", "a4", "-l", "a.dvi"},
+       "dvipdfm -p a4 -l a.dvi"},
+      {Settings("tool", "-t \"two words\" ''"),
+       "a.dvi",
+       {"tool", "-t", "two words", "", "a.dvi"},
+       "tool -t \"two words\" '' a.dvi"},
+      {Settings("dvipdfm", "", "pdf", " -o "),
+       "a.dvi",
+       {"dvipdfm", "a.dvi", "-o", "a.pdf"},
+       "dvipdfm  a.dvi -o a.pdf"},
+      {Settings("dvipdfm", "", "pdf", ""),
+       "a.dvi",
+       {"dvipdfm", "a.dvia.pdf"},
+       "dvipdfm  a.dvia.pdf"},
+      {Settings("tool", "", "pdf", " > "),
+       "a.dvi",
+       {"tool", "a.dvi", ">", "a.pdf"},
+       "tool  a.dvi > a.pdf",
+       false},
+      {Settings("tool", "", "pdf", " -o"),
+       "a.dvi",
+       {"tool", "a.dvi", "-oa.pdf"},
+       "tool  a.dvi -oa.pdf"},
+      {Settings("tool", "", "pdf", " -o "),
+       "ab.ps",
+       {"tool", "ab.ps", "-o", "ab.pdf"},
+       "tool  ab.ps -o ab.pdf"},
+      {Settings("tool", "", "pdf", " "),
+       "photo.tiff",
+       {"tool", "photo.tiff", "photo.pdf"},
+       "tool  photo.tiff photo.pdf"},
+      {Settings("tool", "", "pdf", " "), "a.b", {"tool", "a.b", "a.pdf"}, "tool  a.b a.pdf"},
+      {Settings("tool", "", "pdf", " "),
+       "readme",
+       {"tool", "readme", "readme.pdf"},
+       "tool  readme readme.pdf"},
+      {Settings("tool", ""), "a b.dvi", {"tool", "a b.dvi"}, "tool  'a b.dvi'"},
+      {Settings("tool", "", "pdf", " -o "),
+       "a b.dvi",
+       {"tool", "a b.dvi", "-o", "a b.pdf"},
+       "tool  'a b.dvi' -o 'a b.pdf'"},
+      {Settings("tool", ""),
+       "it's \"q\".dvi",
+       {"tool", "it's \"q\".dvi"},
+       "tool  'it'\\''s \"q\".dvi'"},
+      {Settings("tool", ""),
+       "back\\slash.dvi",
+       {"tool", "back\\slash.dvi"},
+       "tool  'back\\slash.dvi'"},
+      {Settings("tool", ""), "100%.dvi", {"tool", "100%.dvi"}, "tool  100%.dvi"},
+      {Settings("tool", ""), "$HOME;*.dvi", {"tool", "$HOME;*.dvi"}, "tool  '$HOME;*.dvi'"},
+      {Settings("tool", ""), "-n.dvi", {"tool", "./-n.dvi"}, "tool  ./-n.dvi"},
+      {Settings("tool", "", "pdf", " -o "),
+       "-n.dvi",
+       {"tool", "./-n.dvi", "-o", "./-n.pdf"},
+       "tool  ./-n.dvi -o ./-n.pdf"},
+      {Settings("tool", "", "pdf", ""),
+       "-n.dvi",
+       {"tool", "./-n.dvi-n.pdf"},
+       "tool  ./-n.dvi-n.pdf"},
+      {Settings("tool", ""),
+       L"日本語 ファイル.dvi",
+       {"tool",
+        "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e \xe3\x83\x95\xe3\x82\xa1\xe3\x82\xa4"
+        "\xe3\x83\xab.dvi"},
+       L"tool  '日本語 ファイル.dvi'"},
+      {Settings("tool", ""),
+       FromFileNameBytes(kRawName),
+       {"tool", kRawName},
+       "tool  $'caf\\xe9 \\xff.dvi'"},
+      {Settings("tool", "", "pdf", " -o "),
+       FromFileNameBytes("it's \xe9.dvi"),
+       {"tool", "it's \xe9.dvi", "-o", "it's \xe9.pdf"},
+       "tool  $'it\\'s \\xe9.dvi' -o $'it\\'s \\xe9.pdf'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(FileNameBytes(c.shown));
+    const CommandLine cmd = RunCommandFor(c.settings, c.name);
+    EXPECT_EQ(cmd.argv, c.argv);
+    EXPECT_EQ(cmd.shown, c.shown);
+    if (c.pastes) {
+      EXPECT_EQ(ShellArgs(cmd.shown), Tail(cmd.argv));
+    }
+  }
+}
+
+TEST_F(ConversionCommandLines, ToolNamesAndFormatsMakeSingleArguments) {
+  struct Case {
+    CommandLine cmd;
+    Args argv;
+    wxString shown;
+  };
+  const Case cases[] = {
+      {Jpeg2psCommandFor("/opt/k/jpeg2ps", "a.JPG"),
+       {"/opt/k/jpeg2ps", "a.JPG"},
+       "/opt/k/jpeg2ps a.JPG"},
+      {Jpeg2psCommandFor("/opt/my tools/jpeg2ps", "-a b.jpg"),
+       {"/opt/my tools/jpeg2ps", "./-a b.jpg"},
+       "'/opt/my tools/jpeg2ps' './-a b.jpg'"},
+      {ConvertCommandFor("/usr/bin/convert", "-compress jpeg", "b.png", "EPS2", "b.eps"),
+       {"/usr/bin/convert", "-compress", "jpeg", "b.png", "EPS2:b.eps"},
+       "/usr/bin/convert -compress jpeg b.png EPS2:b.eps"},
+      {ConvertCommandFor("/usr/bin/convert", "", "c.eps", "PNG", "c.png"),
+       {"/usr/bin/convert", "c.eps", "PNG:c.png"},
+       "/usr/bin/convert c.eps PNG:c.png"},
+      {ConvertCommandFor("convert", "-compress LZW", "my photo.tiff", "EPS2", "my photo.eps"),
+       {"convert", "-compress", "LZW", "my photo.tiff", "EPS2:my photo.eps"},
+       "convert -compress LZW 'my photo.tiff' EPS2:'my photo.eps'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(FileNameBytes(c.shown));
+    EXPECT_EQ(c.cmd.argv, c.argv);
+    EXPECT_EQ(c.cmd.shown, c.shown);
+    // The tool is a literal name too: a shell must run the same program.
+    Args shell = ShellArgs(wxS("f ") + c.cmd.shown);
+    EXPECT_EQ(shell, c.cmd.argv);
+  }
+}
+
+TEST(FindTool, StartFolderFirstThenPathThenTheBareName) {
+  ScratchDir start, onPath, alsoOnPath;
+  ASSERT_TRUE(WriteBytes(start / "jpeg2ps", "#!/bin/sh\n"));
+  ASSERT_TRUE(WriteBytes(onPath / "jpeg2ps", "#!/bin/sh\n"));
+  ASSERT_TRUE(WriteBytes(start / "convert", "not executable"));
+  ASSERT_TRUE(WriteBytes(alsoOnPath / "convert", "#!/bin/sh\n"));
+  ASSERT_TRUE(wxMkdir(onPath / "convert"));  // a folder of that name is no tool either
+  for (const wxString& exe : {start / "jpeg2ps", onPath / "jpeg2ps", alsoOnPath / "convert"})
+    std::filesystem::permissions(FileNameBytes(exe), std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::add);
+  const wxString path = onPath.Path() + ":" + alsoOnPath.Path();
+
+  EXPECT_EQ(FindTool(start.Path(), "jpeg2ps", path), start / "jpeg2ps");
+  EXPECT_EQ(FindTool(alsoOnPath.Path(), "jpeg2ps", path), onPath / "jpeg2ps");
+  EXPECT_EQ(FindTool(start.Path(), "convert", path), alsoOnPath / "convert");
+  EXPECT_EQ(FindTool(start.Path(), "convert", "::"), wxString("convert"));
+}
+}  // namespace
