@@ -1,8 +1,5 @@
 #include "exec/CapturedOutput.h"
 
-#include <wx/file.h>
-#include <wx/filefn.h>
-#include <wx/filename.h>
 
 #include "app/TextUtil.h"
 
@@ -39,22 +36,4 @@ wxString DisplayLine(const std::string& line) {
   wxString text = FromFileNameBytes(line);
   if (text.empty() && !line.empty()) text = wxString(line.data(), wxConvISO8859_1, line.size());
   return text;
-}
-
-bool ReplaceFileContents(const wxString& path, const std::string& bytes) {
-  // A file the user may not write stays, as it would if it were written in place.
-  if (wxFileExists(path) && !wxFileName::IsFileWritable(path)) return false;
-  wxString tempPath;
-  for (int i = 0; i < 1000; ++i) {
-    tempPath = path + wxString::Format(wxS(".%d.tmp"), i);
-    if (!wxFileExists(tempPath) && !wxDirExists(tempPath)) break;
-  }
-  // The file class logs its own error, naming the path, when it cannot create the file.
-  wxFile temp;
-  if (!temp.Create(tempPath, false, wxS_DEFAULT)) return false;
-  const bool written = bytes.empty() || temp.Write(bytes.data(), bytes.size()) == bytes.size();
-  const bool closed = temp.Close();
-  if (written && closed && wxRenameFile(tempPath, path, true)) return true;
-  wxRemoveFile(tempPath);
-  return false;
 }

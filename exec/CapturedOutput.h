@@ -24,9 +24,3 @@ std::string OutputFileBytes(const OutputLines& lines);
 /// A line for the log: UTF-8 as text; bytes that are not valid UTF-8 stay visible one by
 /// one, and never take the rest of the line with them.
 wxString DisplayLine(const std::string& line);
-
-/// Writes the bytes to `path` through a new file beside it, which replaces `path` only
-/// after every write and the close succeeded. On failure the new file is removed, an older
-/// `path` stays as it was, and the result is false. A `path` that may not be written stays
-/// too.
-bool ReplaceFileContents(const wxString& path, const std::string& bytes);

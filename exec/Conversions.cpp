@@ -3,6 +3,7 @@
 #include <wx/utils.h>
 
 #include "app/MainFrame.h"
+#include "app/SafeSave.h"
 #include "app/Messages.h"
 #include "exec/RowRun.h"
 #include "filelist/FileExecList.h"

@@ -12,7 +12,7 @@
 #include "app/TextUtil.h"
 #include "filelist/FileExecList.h"
 #include "filelist/ListRules.h"
-#include "filelist/SafeSave.h"
+#include "app/SafeSave.h"
 
 namespace {
 wxString ClearedMessage(int count) { return wxString::Format(wxS("Clear %d files."), count); }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/SafeSave.h"
 #include "app/TextUtil.h"
 #include "exec/CapturedOutput.h"
 #include "exec/Spawn.h"

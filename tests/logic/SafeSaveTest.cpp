@@ -14,7 +14,7 @@
 #include <set>
 
 #include "app/TextUtil.h"
-#include "filelist/SafeSave.h"
+#include "app/SafeSave.h"
 #include "support/Scratch.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "filelist/SafeSave.h"
+#include "app/SafeSave.h"
 
 #include <wx/file.h>
 #include <wx/filefn.h>
@@ -46,6 +46,11 @@ void KeepPermissions(const wxString& from, const wxString& to) {
 }  // namespace
 
 bool ReplaceFileContents(const wxString& path, const std::string& bytes) {
+  // A file the user may not write stays, as it would if it were written in place.
+  if (wxFileExists(path) && !wxFileName::IsFileWritable(path)) {
+    wxLogError(L"%s に書き込む権限がありません．", path);
+    return false;
+  }
   wxFile file;
   wxString tempPath;
   if (!CreateTemporaryNextTo(path, file, tempPath)) return false;  // the toolkit said why
