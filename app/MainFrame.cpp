@@ -5,6 +5,7 @@
 #include <wx/sizer.h>
 
 #include "app/Constants.h"
+#include "app/LogPane.h"
 #include "app/DndApp.h"
 #include "app/PendingLog.h"
 #include "app/Settings.h"
@@ -56,7 +57,7 @@ vaVorUriri::vaVorUriri(wxWindow* parent, const wxString& title, const wxPoint& p
   m_logPane = new wxTextCtrl(this, wxID_ANY, wxString(), wxPoint(0, 0), wxSize(200, 200),
                              wxTE_MULTILINE | wxTE_READONLY | wxSUNKEN_BORDER,
                              wxDefaultValidator, wxS("text"));
-  m_logTarget = std::make_unique<wxLogTextCtrl>(m_logPane);
+  m_logTarget = std::make_unique<LogPaneTarget>(m_logPane);
   wxLog::SetActiveTarget(m_logTarget.get());
   m_previousLogTarget = before;
   pending.Replay();

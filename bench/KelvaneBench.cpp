@@ -552,7 +552,10 @@ int main(int argc, char** argv) {
       bench.AddCase(10000, quick ? 1 : 5);
       bench.AddCase(100000, quick ? 1 : 3);
     }
-    if (want("trim")) bench.TrimCases(100000, quick ? 1 : 3);
+    if (want("trim")) {
+      bench.TrimCases(10000, quick ? 1 : 5);
+      bench.TrimCases(100000, quick ? 1 : 3);
+    }
     if (want("save")) bench.SaveCase(100000, quick ? 1 : 5);
     if (want("start")) bench.StartCase(self, quick ? 2 : 7);
     if (want("memory")) bench.MemoryCase(self, 100000);

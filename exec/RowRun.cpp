@@ -19,10 +19,11 @@ RunGuard::~RunGuard() { m_running = false; }
 
 void RunGuard::Turn() {
   const wxLongLong now = wxGetUTCTimeMillis();
-  if (now - m_lastTurn < 20) return;
+  if (now - m_lastTurn < 50) return;
   m_lastTurn = now;
   wxEventLoopBase* loop = wxEventLoopBase::GetActive();
   if (!loop) loop = m_ownLoop.get();
+  wxLog::FlushActive();
   if (loop) loop->YieldFor(wxEVT_CATEGORY_UI);
 }
 

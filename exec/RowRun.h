@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/LogPane.h"
 #include "exec/CommandLine.h"
 #include "exec/Spawn.h"
 
@@ -28,6 +29,7 @@ class RunGuard {
 
  private:
   bool& m_running;
+  ScopedLogHold m_logHold;  // the log pane gets the run's lines in pieces, at each turn
   wxWindowDisabler m_disabler;
   wxBusyCursor m_busy;
   std::unique_ptr<wxEventLoopBase> m_ownLoop;  // when no loop runs (tests)

@@ -19,7 +19,7 @@ extern char** environ;
 
 namespace {
 using Clock = std::chrono::steady_clock;
-constexpr auto kTurnEvery = std::chrono::milliseconds(20);
+constexpr auto kTurnEvery = std::chrono::milliseconds(50);
 
 struct FileDescriptor {
   explicit FileDescriptor(int d) : fd(d) {}

@@ -1,0 +1,41 @@
+#include <wx/utils.h>
+
+#include "app/LogPane.h"
+#include "app/Messages.h"
+#include "exec/RowRun.h"
+#include "support/GuiSupport.h"
+
+namespace {
+using LogPane = FrameTest;
+
+TEST_F(LogPane, HeldLinesReachThePaneInOrderAtEachFlushAndAtTheEnd) {
+  Start();
+  wxTextCtrl* pane = m_frame->GetLogPane();
+  LogLine(m_frame, "before");
+  {
+    ScopedLogHold hold;
+    LogLine(m_frame, "one");
+    LogLine(m_frame, "50% two");
+    EXPECT_EQ(LogMessages(), std::vector<wxString>{"before"});
+    wxLog::FlushActive();
+    EXPECT_EQ(LogMessages(), (std::vector<wxString>{"before", "one", "50% two"}));
+    LogLine(m_frame, "three");
+    EXPECT_EQ(pane->GetNumberOfLines(), 4);  // three lines and the empty one after them
+  }
+  EXPECT_EQ(LogMessages(), (std::vector<wxString>{"before", "one", "50% two", "three"}));
+  LogLine(m_frame, "after");
+  EXPECT_EQ(LogMessages().back(), wxString("after"));
+}
+
+TEST_F(LogPane, ARunShowsItsLinesWhileItGoesOn) {
+  Start();
+  bool running = false;
+  RunGuard guard(running);
+  EXPECT_TRUE(running);
+  EXPECT_FALSE(m_frame->IsEnabled());
+  LogLine(m_frame, "entered");
+  wxMilliSleep(60);  // the guard turns the loop (and shows the log) a few times a second
+  guard.Turn();
+  EXPECT_EQ(LogMessages(), std::vector<wxString>{"entered"});
+}
+}  // namespace
