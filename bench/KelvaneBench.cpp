@@ -152,13 +152,22 @@ void Bench::RunCase() {
   }
   const std::string program = "/bin/true";
   Result r{"run", std::to_string(n) + " rows"};
-  for (int rep = 0; rep < reps; ++rep) {
+  Result longLog{"run, long log", std::to_string(n) + " rows"};
+  for (int rep = 0; rep < 2 * reps; ++rep) {
     vaVorUriri* frame = NewFrame(m_root / "start");
+    // Every second time the log pane already holds 30,000 lines from earlier work.
+    const bool full = rep % 2 == 1;
+    if (full) {
+      wxString lines;
+      for (int i = 0; i < 30000; ++i) lines += wxString::Format("12:00:00: earlier line %d\n", i);
+      frame->GetLogPane()->AppendText(lines);
+      Pump();
+    }
     frame->GetExecSettings() = ExecSettings{wxString(program), wxString(), "dvi", "", ""};
     for (const auto& p : paths) frame->GetFileList()->AppendPath(wxString(p));
     const auto t0 = Clock::now();
     Menu(frame, ID_RUN);
-    r.kelvane.push_back(Ms(t0));
+    (full ? longLog : r).kelvane.push_back(Ms(t0));
     Close(frame);
   }
   const std::string script = R"(log=$2; while IFS= read -r f; do d=${f%/*}; n=${f##*/}
@@ -186,7 +195,10 @@ cd "$d"; echo "$d に移動しました．" >> "$log"; echo "/bin/true  $n を�
     ::close(log);
     r.limit.push_back(Ms(t0));
   }
+  longLog.peer = r.peer;
+  longLog.limit = r.limit;
   m_results.push_back(r);
+  m_results.push_back(longLog);
 }
 
 // Ctrl-J over 20 JPEG rows whose tool prints 1 MB each.
