@@ -14,18 +14,6 @@ void Drop(FileExecList* list, const wxArrayString& paths) {
   EXPECT_TRUE(static_cast<DndFile&>(dropTarget).OnDropFiles(0, 0, paths));
 }
 
-std::vector<wxString> Column(FileExecList* list, int col) {
-  std::vector<wxString> out;
-  for (long i = 0; i < list->GetItemCount(); ++i) out.push_back(list->GetItemText(i, col));
-  return out;
-}
-
-void ClickHeader(FileExecList* list) {
-  wxListEvent click(wxEVT_LIST_COL_CLICK, ID_FILE_LIST);
-  click.SetEventObject(list);
-  list->GetEventHandler()->ProcessEvent(click);
-}
-
 TEST_F(FileList, DroppedFilesAndFoldersBecomeRowsInOrderWithoutMessages) {
   Start();
   wxArrayString paths;

@@ -5,16 +5,6 @@ namespace {
 using Filter = FrameTest;
 using Typed = std::vector<std::optional<wxString>>;
 
-std::vector<wxString> Column(FileExecList* list, int col) {
-  std::vector<wxString> out;
-  for (long i = 0; i < list->GetItemCount(); ++i) out.push_back(list->GetItemText(i, col));
-  return out;
-}
-
-void Fill(FileExecList* list, const std::vector<wxString>& paths) {
-  for (const auto& p : paths) list->AppendPath(p);
-}
-
 /// frame00000.jpg to frame000NN.jpg under /seq.
 std::vector<wxString> Sequence(int count) {
   std::vector<wxString> out;
@@ -38,7 +28,7 @@ TEST_F(Filter, KeepsTheMultiplesOfTheIncrementAndShowsTheirNumberFields) {
   for (const auto& c : cases) {
     SCOPED_TRACE(wxString(c.typed).utf8_str().data());
     Start();
-    Fill(List(), Sequence(18));
+    AppendRows(List(), Sequence(18));
     List()->SetItem(4, 2, "old");
     SeenDialog seen;
     wxTEST_DIALOG(Menu(ID_FILTER),
@@ -61,7 +51,7 @@ TEST_F(Filter, KeepsTheMultiplesOfTheIncrementAndShowsTheirNumberFields) {
 
 TEST_F(Filter, ConsecutiveRowsToDeleteAreAllDeletedAlsoAtTheTop) {
   Start();
-  Fill(List(), {"/s/a00001.eps", "/s/a00003.eps", "/s/a00004.eps", "/s/a00005.eps", "/s/a00007.eps",
+  AppendRows(List(), {"/s/a00001.eps", "/s/a00003.eps", "/s/a00004.eps", "/s/a00005.eps", "/s/a00007.eps",
                 "/s/a00008.eps", "/s/a00009.eps"});
   wxTEST_DIALOG(Menu(ID_FILTER), wxExpectModal<ParameterEntryDialog>(Typed{L"2"}, wxID_OK));
   EXPECT_EQ(Column(List(), 0), (std::vector<wxString>{"/s/a00004.eps", "/s/a00008.eps"}));
@@ -70,7 +60,7 @@ TEST_F(Filter, ConsecutiveRowsToDeleteAreAllDeletedAlsoAtTheTop) {
 
 TEST_F(Filter, FieldsWithoutLeadingDigitsCountAsZeroAndSignsAreRead) {
   Start();
-  Fill(List(), {L"/d/abcdefgh.eps", L"/a.eps", L"/d/shot-0012.eps", L"/d/shot-0013.eps",
+  AppendRows(List(), {L"/d/abcdefgh.eps", L"/a.eps", L"/d/shot-0012.eps", L"/d/shot-0013.eps",
                 L"/d/shot+0016.eps", L"/d/x 0020.eps", L"/d/x 21ab.eps", L"/写真/連番００１２.jpg",
                 L"/d/12ab3.png"});
   wxTEST_DIALOG(Menu(ID_FILTER), wxExpectModal<ParameterEntryDialog>(Typed{L"4"}, wxID_OK));
@@ -88,7 +78,7 @@ TEST_F(Filter, UnusableIncrementsLeaveTheListAsItWasAndSaySo) {
   for (const wchar_t* t : typed) {
     SCOPED_TRACE(wxString(t).utf8_str().data());
     Start();
-    Fill(List(), Sequence(3));
+    AppendRows(List(), Sequence(3));
     List()->SetItem(1, 2, "kept");
     wxTEST_DIALOG(Menu(ID_FILTER),
                   wxExpectModal<ParameterEntryDialog>(Typed{wxString(t)}, wxID_OK));
@@ -112,7 +102,7 @@ TEST_F(Filter, AnEmptyListStillAsksAndNothingHappens) {
 
 TEST_F(Filter, CancelTouchesNeitherTheListNorTheStoredIncrement) {
   Start();
-  Fill(List(), Sequence(4));
+  AppendRows(List(), Sequence(4));
   wxTEST_DIALOG(Menu(ID_FILTER), wxExpectModal<ParameterEntryDialog>(Typed{L"2"}, wxID_CANCEL));
   EXPECT_EQ(Column(List(), 0), Sequence(4));
   EXPECT_EQ(Column(List(), 2), std::vector<wxString>(4));

@@ -15,22 +15,6 @@ using ListCommands = FrameTest;
 
 fs::path Native(const wxString& path) { return fs::path(FileNameBytes(path)); }
 
-std::vector<wxString> Column(FileExecList* list, int col) {
-  std::vector<wxString> out;
-  for (long i = 0; i < list->GetItemCount(); ++i) out.push_back(list->GetItemText(i, col));
-  return out;
-}
-
-void AppendRows(FileExecList* list, const std::vector<wxString>& paths) {
-  for (const wxString& path : paths) list->AppendPath(path);
-}
-
-void ClickHeader(FileExecList* list) {
-  wxListEvent click(wxEVT_LIST_COL_CLICK, ID_FILE_LIST);
-  click.SetEventObject(list);
-  list->GetEventHandler()->ProcessEvent(click);
-}
-
 TEST_F(ListCommands, ClearDeletesEveryRowAndCountsThem) {
   for (size_t rows : {0, 3}) {
     SCOPED_TRACE(rows);

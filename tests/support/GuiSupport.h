@@ -37,6 +37,13 @@ bool PumpUntil(const std::function<bool()>& done, double seconds = 10.0);
 /// Turns the event loop until nothing is pending.
 void PumpPending();
 
+/// The texts of one column of the list, row by row.
+std::vector<wxString> Column(FileExecList* list, int col);
+/// Appends each path as a row, as a drop does.
+void AppendRows(FileExecList* list, const std::vector<wxString>& paths);
+/// A click on the list's header, as the list control sends it.
+void ClickHeader(FileExecList* list);
+
 /// A main window in its own scratch start-up folder, as a first start sees it.
 class FrameTest : public testing::Test {
  protected:
