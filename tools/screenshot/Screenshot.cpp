@@ -1,13 +1,16 @@
-// Shows Kelvane's real main window with a few rows and the log lines of a run over them,
-// for the README's screenshot (scripts/screenshot captures it). It is started in a scratch
+// Shows Kelvane's real main window after a real run, for the README's screenshot
+// (scripts/screenshot captures it): a folder with three DVI files and a JPEG is listed and
+// the run command turns the DVI files into PDFs with dvipdfm. It is started in a scratch
 // folder, whose kelvane.ini gives the window's geometry, and quits on Ctrl-Q as usual.
 #include <wx/app.h>
+#include <wx/ffile.h>
+#include <wx/filefn.h>
 
 #include "app/Constants.h"
 #include "app/DndApp.h"
 #include "app/MainFrame.h"
-#include "app/Messages.h"
 #include "filelist/FileExecList.h"
+#include "support/RuleDvi.h"
 
 namespace {
 
@@ -17,26 +20,23 @@ class ScreenshotApp : public wxApp {
     InstallLoggingAssertHandler();
     auto* frame = new vaVorUriri(nullptr, kAppName, wxPoint(150, 150), wxSize(488, 570),
                                  wxDEFAULT_FRAME_STYLE);
-    const wxString folder = wxS("/home/hanako/thesis");
+    const wxString folder = wxGetCwd() + L"/論文";
+    wxMkdir(folder);
     const wxString names[] = {wxS("chapter1.dvi"), wxS("chapter2.dvi"), wxS("cover.jpg"),
                               wxS("appendix.dvi")};
-    for (const wxString& name : names) frame->GetFileList()->AppendPath(folder + "/" + name);
-
-    int run = 0;
+    const std::string dvi = RuleDvi();
     for (const wxString& name : names) {
-      if (!name.EndsWith(wxS(".dvi"))) {
-        LogLine(frame, wxString::Format(L"ファイルの拡張子(%s)が異なります．スキップします．",
-                                        name.AfterLast('.')));
-        continue;
-      }
-      LogLine(frame, wxString::Format(L"%s に移動しました．", folder));
-      LogLine(frame, wxString::Format(L"%s を実行中．．．", kDefaultExec + " " + name));
-      LogLine(frame, L"終了");
-      ++run;
+      wxFFile file(folder + "/" + name, "wb");
+      if (name.EndsWith(wxS(".dvi"))) file.Write(dvi.data(), dvi.size());
+      file.Close();
+      frame->GetFileList()->AppendPath(folder + "/" + name);
     }
-    ShowStatus(frame, wxString::Format(wxS("Run %d files."), static_cast<int>(run)));
     frame->Show(true);
     SetTopWindow(frame);
+    CallAfter([frame] {
+      wxCommandEvent run(wxEVT_MENU, ID_RUN);
+      frame->ProcessWindowEvent(run);
+    });
     return true;
   }
 };

@@ -23,7 +23,7 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [ -n "$win" ] || { echo "no Kelvane window appeared" >&2; exit 1; }
-sleep 1  # let GTK finish painting the list and the log pane
+sleep 2  # let the run end and GTK finish painting the list and the log pane
 import -window "$win" "$out"
 timeout 10 xdotool windowfocus --sync "$win" key ctrl+q || true
 for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
