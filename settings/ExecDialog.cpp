@@ -76,6 +76,7 @@ ExecDialog::ExecDialog(wxWindow* parent, const wxString& exec, const wxString& o
   top->SetSizeHints(this);
   top->Fit(this);
   Centre(wxBOTH);
+  m_execText->SetFocus();  // typing goes to the program, not to the OK button
 }
 
 wxString ExecDialog::GetExtension() const { return AsciiLower(m_extensionText->GetValue()); }
@@ -86,7 +87,7 @@ wxString ProgramWildcard() {
 #ifdef __WINDOWS__
   return wxString(L"実行ファイル(*.exe)|*.exe") + wxString(L"|全てのファイル(*.*)|*.*");
 #else
-  return wxString(L"全てのファイル(*)|*") + wxString(L"|実行ファイル(*.exe)|*.exe");
+  return wxString(L"全てのファイル(*.*)|*") + wxString(L"|実行ファイル(*.exe)|*.exe");
 #endif
 }
 

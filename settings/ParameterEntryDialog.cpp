@@ -54,6 +54,11 @@ ParameterEntryDialog::ParameterEntryDialog(wxWindow* parent, const wxString& tit
   top->SetSizeHints(this);
   top->Fit(this);
   Centre(wxBOTH);
+  // Typing goes to the first number, whole, rather than to the OK button.
+  if (!m_texts.empty()) {
+    m_texts.front()->SetFocus();
+    m_texts.front()->SelectAll();
+  }
 }
 
 bool ParameterEntryDialog::TransferDataFromWindow() {
