@@ -90,5 +90,40 @@ quit
 [ -s "$work/stdout.txt" ] && fail "kelvane printed: $(cat "$work/stdout.txt")"
 expect_ini "${edited[@]}"
 
+# A shown window of kelvane's other than the main one: the open dialog, if any.
+dialog() {
+  xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -vx "$win" | head -n1 || true
+}
+answer() {  # what the dialog is (for messages), text to type
+  local dlg=""
+  for _ in $(seq 100); do
+    dlg=$(dialog)
+    [ -n "$dlg" ] && break
+    sleep 0.1
+  done
+  [ -n "$dlg" ] || die "no dialog \"$1\" appeared"
+  # The dialog takes the keyboard focus when it opens; the keys go where the focus is.
+  sleep 0.3
+  { timeout 10 xdotool key --clearmodifiers ctrl+a &&
+    timeout 10 xdotool type "$2" &&
+    timeout 10 xdotool key Return; } || die "xdotool could not answer \"$1\""
+  for _ in $(seq 100); do
+    [ -z "$(dialog)" ] && return 0
+    sleep 0.1
+  done
+  die "dialog \"$1\" still open after Return"
+}
+# Third start: Ctrl-F and Ctrl-E open their dialogs with the typing in the first field, and
+# Return confirms them.
+rm -f "$work/kelvane.ini"
+start
+key ctrl+f
+answer "the filter" 5
+key ctrl+e
+answer "the command settings" dvipdfmx
+quit
+grep -qx 'filter_parameter_increment=5' "$work/kelvane.ini" || fail "the filter's increment was not 5"
+grep -qx 'exec=dvipdfmx' "$work/kelvane.ini" || fail "the typed program was not kept"
+
 [ "$failures" -eq 0 ] || exit 1
 echo "kelvane started, answered its accelerators and kept its settings"
