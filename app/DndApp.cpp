@@ -22,8 +22,8 @@ bool DndApp::OnInit() {
   InstallLoggingAssertHandler();
   // Messages from before and after the main window go to standard error, never to a box.
   delete wxLog::SetActiveTarget(new wxLogStderr);
-  auto* frame = new vaVorUriri(nullptr, kAppName, wxPoint(150, 150), wxSize(488, 570),
-                               wxDEFAULT_FRAME_STYLE);
+  auto* frame =
+      new vaVorUriri(nullptr, kAppName, wxPoint(150, 150), wxSize(488, 570), wxDEFAULT_FRAME_STYLE);
   frame->Show(true);
   SetTopWindow(frame);
   return true;

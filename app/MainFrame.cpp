@@ -5,8 +5,8 @@
 #include <wx/sizer.h>
 
 #include "app/Constants.h"
-#include "app/LogPane.h"
 #include "app/DndApp.h"
+#include "app/LogPane.h"
 #include "app/PendingLog.h"
 #include "app/Settings.h"
 #include "filelist/FileExecList.h"
@@ -55,8 +55,8 @@ vaVorUriri::vaVorUriri(wxWindow* parent, const wxString& title, const wxPoint& p
   m_fileList = new FileExecList(this, ID_FILE_LIST, m_colWidths, wxPoint(0, 0), wxSize(200, 200),
                                 wxLC_REPORT);
   m_logPane = new wxTextCtrl(this, wxID_ANY, wxString(), wxPoint(0, 0), wxSize(200, 200),
-                             wxTE_MULTILINE | wxTE_READONLY | wxSUNKEN_BORDER,
-                             wxDefaultValidator, wxS("text"));
+                             wxTE_MULTILINE | wxTE_READONLY | wxSUNKEN_BORDER, wxDefaultValidator,
+                             wxS("text"));
   m_logTarget = std::make_unique<LogPaneTarget>(m_logPane);
   wxLog::SetActiveTarget(m_logTarget.get());
   m_previousLogTarget = before;
@@ -82,7 +82,8 @@ vaVorUriri::~vaVorUriri() {
     m_logTarget.reset();
   }
   // The log pane is gone now; a failed save still reaches the previous target.
-  if (!saved) wxLogError(L"設定ファイル %s を保存できませんでした．", SettingsFilePath(m_startFolder));
+  if (!saved)
+    wxLogError(L"設定ファイル %s を保存できませんでした．", SettingsFilePath(m_startFolder));
 }
 
 void vaVorUriri::LoadSettings() {

@@ -3,13 +3,14 @@
 // settings store and the configured command. Every user command is one of its handlers;
 // each handler lives in the source file of its subsystem.
 
-#include <memory>
 #include <wx/fileconf.h>
 #include <wx/frame.h>
 #include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
+
+#include <memory>
 
 #include "app/Pickers.h"
 #include "exec/CapturedOutput.h"

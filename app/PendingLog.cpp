@@ -1,7 +1,6 @@
 #include "app/PendingLog.h"
 
-void PendingLog::DoLogRecord(wxLogLevel level, const wxString& msg,
-                             const wxLogRecordInfo& info) {
+void PendingLog::DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo& info) {
   m_records.push_back(Record{level, msg, info});
 }
 

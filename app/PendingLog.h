@@ -2,8 +2,9 @@
 // Holds the log records made while the main window is built (a malformed settings file
 // is reported then), so that the log pane can show them once it exists.
 
-#include <vector>
 #include <wx/log.h>
+
+#include <vector>
 
 class PendingLog : public wxLog {
  public:

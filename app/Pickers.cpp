@@ -13,8 +13,7 @@ wxString PathIn(const wxString& dir, const wxString& name) {
 
 std::optional<wxArrayString> ChooseFiles(wxWindow* parent, const wxString& message,
                                          const wxString& wildcard) {
-  wxFileDialog dlg(parent, message, wxString(), wxString(), wildcard,
-                   wxFD_OPEN | wxFD_MULTIPLE);
+  wxFileDialog dlg(parent, message, wxString(), wxString(), wildcard, wxFD_OPEN | wxFD_MULTIPLE);
   if (dlg.ShowModal() != wxID_OK) return std::nullopt;
   wxArrayString paths;
   dlg.GetPaths(paths);

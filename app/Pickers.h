@@ -2,10 +2,11 @@
 // The file and folder choosers Kelvane's commands ask. Each is a thin function over the
 // toolkit's dialog; tests put their own answers in their place.
 
-#include <functional>
-#include <optional>
 #include <wx/arrstr.h>
 #include <wx/window.h>
+
+#include <functional>
+#include <optional>
 
 struct Pickers {
   /// Files to open (several at once); nothing when cancelled.

@@ -2,9 +2,10 @@
 // Kelvane's settings file: its location, its keys with their defaults, and what the main
 // window reads at start and writes at the end.
 
-#include <memory>
 #include <wx/confbase.h>
 #include <wx/fileconf.h>
+
+#include <memory>
 
 #include "settings/ExecSettings.h"
 

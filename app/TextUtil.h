@@ -1,8 +1,9 @@
 #pragma once
 // Small text helpers shared by every subsystem.
 
-#include <string>
 #include <wx/string.h>
+
+#include <string>
 
 /// Upper-cases the ASCII letters a-z only; every other character stays, so Japanese
 /// text and file names with odd bytes keep their exact characters.

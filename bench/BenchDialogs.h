@@ -2,8 +2,9 @@
 // Answers the filter's parameter dialog the way a person would: types the increment and
 // presses OK.
 
-#include <functional>
 #include <wx/modalhook.h>
+
+#include <functional>
 
 #include "settings/ParameterEntryDialog.h"
 

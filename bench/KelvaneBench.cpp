@@ -6,6 +6,13 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <wx/app.h>
+#include <wx/dir.h>
+#include <wx/frame.h>
+#include <wx/listctrl.h>
+#include <wx/menu.h>
+#include <wx/modalhook.h>
+#include <wx/textctrl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -17,18 +24,11 @@
 #include <optional>
 #include <string>
 #include <vector>
-#include <wx/app.h>
-#include <wx/dir.h>
-#include <wx/frame.h>
-#include <wx/listctrl.h>
-#include <wx/menu.h>
-#include <wx/modalhook.h>
-#include <wx/textctrl.h>
 
 #include "app/Constants.h"
 #include "app/MainFrame.h"
-#include "filelist/FileExecList.h"
 #include "bench/BenchDialogs.h"
+#include "filelist/FileExecList.h"
 
 extern char** environ;
 namespace fs = std::filesystem;
@@ -59,7 +59,8 @@ int Spawn(const std::vector<std::string>& args, const char* outPath = nullptr) {
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  if (outPath) posix_spawn_file_actions_addopen(&actions, 1, outPath, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (outPath)
+    posix_spawn_file_actions_addopen(&actions, 1, outPath, O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t pid;
   int status = -1;
   if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0)
@@ -116,8 +117,8 @@ class Bench {
 vaVorUriri* Bench::NewFrame(const fs::path& start) {
   fs::create_directories(start);
   wxSetWorkingDirectory(start.string());
-  auto* frame = new vaVorUriri(nullptr, kAppName, wxPoint(150, 150), wxSize(488, 570),
-                               wxDEFAULT_FRAME_STYLE);
+  auto* frame =
+      new vaVorUriri(nullptr, kAppName, wxPoint(150, 150), wxSize(488, 570), wxDEFAULT_FRAME_STYLE);
   frame->Show(true);
   Pump();
   return frame;
@@ -175,8 +176,8 @@ cd "$d"; echo "$d に移動しました．" >> "$log"; echo "/bin/true  $n を�
 /bin/true "$n"; echo "終了" >> "$log"; done < "$1")";
   for (int rep = 0; rep < reps; ++rep) {
     fs::remove(data / "peer.log");
-    r.peer.push_back(
-        TimeSpawn({"bash", "-c", script, "bash", (data / "list.txt").string(), (data / "peer.log").string()}));
+    r.peer.push_back(TimeSpawn({"bash", "-c", script, "bash", (data / "list.txt").string(),
+                                (data / "peer.log").string()}));
   }
   for (int rep = 0; rep < reps; ++rep) {
     const std::string logPath = (data / "limit.log").string();
@@ -186,7 +187,8 @@ cd "$d"; echo "$d に移動しました．" >> "$log"; echo "/bin/true  $n を�
       const size_t slash = p.rfind('/');
       const std::string dir = p.substr(0, slash), name = p.substr(slash + 1);
       if (chdir(dir.c_str()) != 0) continue;
-      const std::string l1 = dir + " に移動しました．\n", l2 = program + "  " + name + " を実行中．．．\n";
+      const std::string l1 = dir + " に移動しました．\n",
+                        l2 = program + "  " + name + " を実行中．．．\n";
       (void)!::write(log, l1.data(), l1.size());
       (void)!::write(log, l2.data(), l2.size());
       Spawn({program, name});
@@ -234,7 +236,8 @@ void Bench::CaptureCase() {
     if (fs::file_size(data / "img0.eps", ec) != payload.size())
       std::fprintf(stderr, "capture: wrong size\n");
   }
-  const std::string script = "cd \"$1\"; for f in *.jpg; do \"$2\" \"$f\" > \"${f%.jpg}.eps\"; done";
+  const std::string script =
+      "cd \"$1\"; for f in *.jpg; do \"$2\" \"$f\" > \"${f%.jpg}.eps\"; done";
   for (int rep = 0; rep < reps; ++rep)
     r.peer.push_back(TimeSpawn({"bash", "-c", script, "bash", data.string(), tool.string()}));
   for (int rep = 0; rep < reps; ++rep) {
@@ -408,8 +411,9 @@ void Bench::SaveCase(int n, int reps) {
     // Reading the names into bash is the user's set-up, not the printf: it is timed apart
     // and taken off.
     const double setup = TimeSpawn({"bash", "-c", "mapfile -t a < \"$1\"", "bash", list.string()});
-    const double all = TimeSpawn({"bash", "-c", "mapfile -t a < \"$1\"; printf '%s\\n' \"${a[@]}\" > \"$2\"",
-                                  "bash", list.string(), (m_root / "printf.txt").string()});
+    const double all =
+        TimeSpawn({"bash", "-c", "mapfile -t a < \"$1\"; printf '%s\\n' \"${a[@]}\" > \"$2\"",
+                   "bash", list.string(), (m_root / "printf.txt").string()});
     r.peer.push_back(std::max(0.0, all - setup));
   }
   for (int rep = 0; rep < reps; ++rep) {

@@ -1,6 +1,5 @@
 #include "exec/CapturedOutput.h"
 
-
 #include "app/TextUtil.h"
 
 OutputLines SplitOutputLines(const std::string& bytes) {

@@ -1,7 +1,8 @@
 #include "filelist/FileExecList.h"
 
-#include <cstdint>
 #include <wx/menu.h>
+
+#include <cstdint>
 
 #include "app/MainFrame.h"
 #include "app/Messages.h"
@@ -16,8 +17,8 @@ wxBEGIN_EVENT_TABLE(FileExecList, wxListCtrl)
 wxEND_EVENT_TABLE()
 // clang-format on
 
-FileExecList::FileExecList(wxFrame* parent, wxWindowID id, const int widths[3],
-                           const wxPoint& pos, const wxSize& size, long style)
+FileExecList::FileExecList(wxFrame* parent, wxWindowID id, const int widths[3], const wxPoint& pos,
+                           const wxSize& size, long style)
     : wxListCtrl(parent, id, pos, size, style), m_frame(parent) {
   InsertColumn(0, L"ファイル名", wxLIST_FORMAT_LEFT, widths[0]);
   InsertColumn(1, L"拡張子", wxLIST_FORMAT_CENTRE, widths[1]);
@@ -74,8 +75,7 @@ void FileExecList::OnDeleteSelected(wxCommandEvent& WXUNUSED(event)) {
   LogAndShow(m_frame, wxString::Format(wxS("Clear %d files."), count));
 }
 
-bool DndFile::OnDropFiles(wxCoord WXUNUSED(x), wxCoord WXUNUSED(y),
-                          const wxArrayString& paths) {
+bool DndFile::OnDropFiles(wxCoord WXUNUSED(x), wxCoord WXUNUSED(y), const wxArrayString& paths) {
   for (const wxString& path : paths) m_list->AppendPath(path);
   return true;
 }

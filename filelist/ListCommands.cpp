@@ -8,11 +8,11 @@
 #include "app/Constants.h"
 #include "app/MainFrame.h"
 #include "app/Messages.h"
+#include "app/SafeSave.h"
 #include "app/Settings.h"
 #include "app/TextUtil.h"
 #include "filelist/FileExecList.h"
 #include "filelist/ListRules.h"
-#include "app/SafeSave.h"
 
 namespace {
 wxString ClearedMessage(int count) { return wxString::Format(wxS("Clear %d files."), count); }

@@ -2,9 +2,10 @@
 // How Kelvane reads a row path: its extension, its folder and file name, and the names of
 // the files made from it.
 
-#include <optional>
 #include <wx/filename.h>
 #include <wx/string.h>
+
+#include <optional>
 
 /// The extension as column 1 shows it: the text after the last "." of the file name (the
 /// part after the last separator), upper-cased (ASCII); empty when the name has no ".".
@@ -18,8 +19,7 @@ struct RowPathParts {
 /// Splits a row path into folder and file name. Windows rules cut at the last "\", else
 /// the last "/"; Unix rules at the last "/", and a file right under "/" has the folder
 /// "/". No separator at all gives nothing.
-std::optional<RowPathParts> SplitRowPath(const wxString& path,
-                                         wxPathFormat format = wxPATH_NATIVE);
+std::optional<RowPathParts> SplitRowPath(const wxString& path, wxPathFormat format = wxPATH_NATIVE);
 
 /// The file name up to its last "." (a name without "." stays whole).
 wxString StemOf(const wxString& fileName);

@@ -25,8 +25,8 @@ wxEND_EVENT_TABLE()
 namespace {
 wxTextCtrl* NewField(wxWindow* parent, const wxString& text, int width) {
   // The toolkit's own height: a fixed 20 pixels cuts the text off in GTK's entries.
-  return new wxTextCtrl(parent, wxID_ANY, text, wxPoint(0, 0), wxSize(width, -1),
-                        wxSUNKEN_BORDER, wxDefaultValidator, wxS("text"));
+  return new wxTextCtrl(parent, wxID_ANY, text, wxPoint(0, 0), wxSize(width, -1), wxSUNKEN_BORDER,
+                        wxDefaultValidator, wxS("text"));
 }
 }  // namespace
 
@@ -54,8 +54,8 @@ ExecDialog::ExecDialog(wxWindow* parent, const wxString& exec, const wxString& o
     const wchar_t* label;
     wxTextCtrl* field;
   } rows[] = {
-      {L"実行コマンド", m_execText},   {L"パラメータ", m_optionText},
-      {L"拡張子", m_extensionText},    {L"出力拡張子", m_outputExtText},
+      {L"実行コマンド", m_execText},     {L"パラメータ", m_optionText},
+      {L"拡張子", m_extensionText},      {L"出力拡張子", m_outputExtText},
       {L"出力パイプ", m_outputPipeText},
   };
   for (const auto& row : rows) {
@@ -111,9 +111,9 @@ void ExecDialog::OnCancel(wxCommandEvent& WXUNUSED(event)) { EndModal(wxID_CANCE
 
 void vaVorUriri::OnExecSettings(wxCommandEvent& WXUNUSED(event)) {
   ShowStatus(this, wxS("File Save Dialog"));
-  auto* dialog = new ExecDialog(this, m_execSettings.exec, m_execSettings.option,
-                                m_execSettings.extension, m_execSettings.output_ext,
-                                m_execSettings.output_pipe, wxDefaultPosition);
+  auto* dialog =
+      new ExecDialog(this, m_execSettings.exec, m_execSettings.option, m_execSettings.extension,
+                     m_execSettings.output_ext, m_execSettings.output_pipe, wxDefaultPosition);
   if (dialog->ShowModal() == wxID_OK) {
     m_execSettings.exec = dialog->GetExec();
     m_execSettings.option = dialog->GetOption();

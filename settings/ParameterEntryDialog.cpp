@@ -1,11 +1,12 @@
 #include "settings/ParameterEntryDialog.h"
 
-#include <algorithm>
-#include <cmath>
 #include <wx/button.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/utils.h>
+
+#include <algorithm>
+#include <cmath>
 
 #include "settings/NumberText.h"
 
@@ -21,8 +22,7 @@ wxEND_EVENT_TABLE()
 ParameterEntryDialog::ParameterEntryDialog(wxWindow* parent, const wxString& title,
                                            NumericParameterList& params, const wxPoint& pos,
                                            bool persistent, wxConfigBase* store)
-    : wxDialog(parent, wxID_ANY, title, pos, wxDefaultSize, wxDEFAULT_DIALOG_STYLE,
-               wxS("dialog")),
+    : wxDialog(parent, wxID_ANY, title, pos, wxDefaultSize, wxDEFAULT_DIALOG_STYLE, wxS("dialog")),
       m_params(&params),
       m_texts(params.size(), nullptr),
       m_useStore(persistent && store != nullptr),
@@ -39,8 +39,8 @@ ParameterEntryDialog::ParameterEntryDialog(wxWindow* parent, const wxString& tit
     }
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     // At least 50 pixels wide, wider where the name needs it, so that no label is cut off.
-    auto* label = new wxStaticText(this, wxID_ANY, param.name, wxDefaultPosition,
-                                   wxDefaultSize, 0, wxS("staticText"));
+    auto* label = new wxStaticText(this, wxID_ANY, param.name, wxDefaultPosition, wxDefaultSize, 0,
+                                   wxS("staticText"));
     label->SetMinSize(wxSize(std::max(50, label->GetBestSize().x), -1));
     row->Add(label, 0, wxLEFT | wxCENTER, 10);
     m_texts[i] = new wxTextCtrl(this, wxID_ANY, NumberText(shown), wxDefaultPosition,

@@ -51,8 +51,8 @@ TEST_F(Filter, KeepsTheMultiplesOfTheIncrementAndShowsTheirNumberFields) {
 
 TEST_F(Filter, ConsecutiveRowsToDeleteAreAllDeletedAlsoAtTheTop) {
   Start();
-  AppendRows(List(), {"/s/a00001.eps", "/s/a00003.eps", "/s/a00004.eps", "/s/a00005.eps", "/s/a00007.eps",
-                "/s/a00008.eps", "/s/a00009.eps"});
+  AppendRows(List(), {"/s/a00001.eps", "/s/a00003.eps", "/s/a00004.eps", "/s/a00005.eps",
+                      "/s/a00007.eps", "/s/a00008.eps", "/s/a00009.eps"});
   wxTEST_DIALOG(Menu(ID_FILTER), wxExpectModal<ParameterEntryDialog>(Typed{L"2"}, wxID_OK));
   EXPECT_EQ(Column(List(), 0), (std::vector<wxString>{"/s/a00004.eps", "/s/a00008.eps"}));
   EXPECT_EQ(Column(List(), 2), (std::vector<wxString>{"00004", "00008"}));
@@ -61,8 +61,8 @@ TEST_F(Filter, ConsecutiveRowsToDeleteAreAllDeletedAlsoAtTheTop) {
 TEST_F(Filter, FieldsWithoutLeadingDigitsCountAsZeroAndSignsAreRead) {
   Start();
   AppendRows(List(), {L"/d/abcdefgh.eps", L"/a.eps", L"/d/shot-0012.eps", L"/d/shot-0013.eps",
-                L"/d/shot+0016.eps", L"/d/x 0020.eps", L"/d/x 21ab.eps", L"/写真/連番００１２.jpg",
-                L"/d/12ab3.png"});
+                      L"/d/shot+0016.eps", L"/d/x 0020.eps", L"/d/x 21ab.eps",
+                      L"/写真/連番００１２.jpg", L"/d/12ab3.png"});
   wxTEST_DIALOG(Menu(ID_FILTER), wxExpectModal<ParameterEntryDialog>(Typed{L"4"}, wxID_OK));
   EXPECT_EQ(Column(List(), 0),
             (std::vector<wxString>{L"/d/abcdefgh.eps", L"/a.eps", L"/d/shot-0012.eps",

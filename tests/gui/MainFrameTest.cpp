@@ -89,8 +89,8 @@ TEST_F(MainFrame, MenusCarryEveryItemLabelAndAccelerator) {
     EXPECT_EQ(got->GetItemLabel(), wxString(item.label));
     EXPECT_FALSE(got->IsCheckable());
     if (item.id == wxID_EXIT) continue;  // the toolkit's stock help; the frame shows none
-    EXPECT_EQ(got->GetHelp(), item.id == ID_VERSION ? wxString(L"バージョン情報の表示")
-                                                     : wxString());
+    EXPECT_EQ(got->GetHelp(),
+              item.id == ID_VERSION ? wxString(L"バージョン情報の表示") : wxString());
   }
   for (size_t m = 0; m < 4; ++m) EXPECT_EQ(bar->GetMenu(m)->GetMenuItemCount(), position[m]);
 }
@@ -120,10 +120,10 @@ TEST_F(MainFrame, QuitWritesTheTwelveKeysAndTheNextStartRestoresThem) {
   const wxString ini = m_start->Path() + "/kelvane.ini";
   ASSERT_TRUE(wxFileExists(ini));
   const wxString text = FromFileNameBytes(ReadBytes(ini));
-  for (const char* key : {"position_x=130", "position_y=140", "size_x=600", "size_y=520",
-                          "col_file_width=300", "col_ext_width=50", "col_filter_width=120",
-                          "exec=/opt/bin/dvipdfmx", "option=-v", "extension=dvi",
-                          "output_ext=pdf", "output_pipe=\" -o \""}) {
+  for (const char* key :
+       {"position_x=130", "position_y=140", "size_x=600", "size_y=520", "col_file_width=300",
+        "col_ext_width=50", "col_filter_width=120", "exec=/opt/bin/dvipdfmx", "option=-v",
+        "extension=dvi", "output_ext=pdf", "output_pipe=\" -o \""}) {
     EXPECT_NE(text.Find(key), wxNOT_FOUND) << key << " in\n" << text;
   }
 

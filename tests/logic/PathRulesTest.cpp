@@ -62,9 +62,9 @@ TEST(OutputName, DropsTheExtensionNotFourCharacters) {
   const struct {
     const wchar_t *name, *ext, *out;
   } cases[] = {
-      {L"a.dvi", L"pdf", L"a.pdf"},     {L"ab.ps", L"pdf", L"ab.pdf"},
+      {L"a.dvi", L"pdf", L"a.pdf"},          {L"ab.ps", L"pdf", L"ab.pdf"},
       {L"photo.tiff", L"eps", L"photo.eps"}, {L"a.b", L"pdf", L"a.pdf"},
-      {L"readme", L"pdf", L"readme.pdf"}, {L"a.jpeg", L"pdf", L"a.pdf"},
+      {L"readme", L"pdf", L"readme.pdf"},    {L"a.jpeg", L"pdf", L"a.pdf"},
       {L"x.tar.gz", L"eps", L"x.tar.eps"},
   };
   for (const auto& c : cases) EXPECT_EQ(OutputNameFor(c.name, c.ext), wxString(c.out));

@@ -13,8 +13,8 @@
 #include <optional>
 #include <set>
 
-#include "app/TextUtil.h"
 #include "app/SafeSave.h"
+#include "app/TextUtil.h"
 #include "support/Scratch.h"
 
 namespace {

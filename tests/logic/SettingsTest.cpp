@@ -70,9 +70,9 @@ TEST(Settings, WrittenValuesReadBackExactly) {
     ASSERT_TRUE(FlushSettingsStore(*config));
   }
   const wxString text = FromFileNameBytes(ReadBytes(path));
-  for (const char* key : {"position_x", "position_y", "size_x", "size_y", "col_file_width",
-                          "col_ext_width", "col_filter_width", "exec", "option", "extension",
-                          "output_ext", "output_pipe"}) {
+  for (const char* key :
+       {"position_x", "position_y", "size_x", "size_y", "col_file_width", "col_ext_width",
+        "col_filter_width", "exec", "option", "extension", "output_ext", "output_pipe"}) {
     EXPECT_NE(text.Find(wxString(key) + "="), wxNOT_FOUND) << key;
   }
   const StartupSettings back = ReadFile(path);
@@ -83,8 +83,8 @@ TEST(Settings, WrittenValuesReadBackExactly) {
   EXPECT_EQ(back.colFile, 200);
   EXPECT_EQ(back.colExt, 40);
   EXPECT_EQ(back.colFilter, 90);
-  EXPECT_TRUE(back.exec == s.exec) << back.exec.exec << "|" << back.exec.option << "|"
-                                   << back.exec.output_pipe;
+  EXPECT_TRUE(back.exec == s.exec)
+      << back.exec.exec << "|" << back.exec.option << "|" << back.exec.output_pipe;
 }
 
 TEST(Settings, MalformedFileKeepsWhatItCanAndReportsTheRest) {

@@ -59,8 +59,8 @@ void FrameTest::TearDown() {
 
 vaVorUriri* FrameTest::Start() {
   wxSetWorkingDirectory(m_start->Path());
-  m_frame = new vaVorUriri(nullptr, kAppName, wxPoint(150, 150), wxSize(488, 570),
-                           wxDEFAULT_FRAME_STYLE);
+  m_frame =
+      new vaVorUriri(nullptr, kAppName, wxPoint(150, 150), wxSize(488, 570), wxDEFAULT_FRAME_STYLE);
   m_frame->Show(true);
   PumpPending();
   return m_frame;

@@ -1,12 +1,12 @@
 #include "support/Scratch.h"
 
-#include <filesystem>
-
 #include <wx/dir.h>
+#include <wx/ffile.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
-#include <wx/ffile.h>
 #include <wx/utils.h>
+
+#include <filesystem>
 
 #include "app/TextUtil.h"
 

@@ -1,8 +1,9 @@
 #pragma once
 // Scratch folders and small file helpers for Kelvane's tests.
 
-#include <string>
 #include <wx/string.h>
+
+#include <string>
 
 /// A fresh folder under the system's temporary folder, removed with everything in it when
 /// the object goes away. With `enter`, it is the working folder meanwhile.
