@@ -2,15 +2,39 @@
 
 #include <wx/filefn.h>
 
+#include <cstring>
+
 #include "app/Constants.h"
 
 wxString SettingsFilePath(const wxString& startFolder) {
   return startFolder + wxFILE_SEP_PATH + kIniFileName;
 }
 
+namespace {
+// UTF-8 in which a byte that is not valid UTF-8 (a value edited in another encoding) stands
+// for itself and is written back as it was, and a leading byte-order mark is skipped. The
+// toolkit's default would read such a file as Latin-1 and then fail to save any Japanese
+// value, losing the settings.
+class Utf8KeepingBytes : public wxMBConvUTF8 {
+ public:
+  Utf8KeepingBytes() : wxMBConvUTF8(MAP_INVALID_UTF8_TO_PUA) {}
+  size_t ToWChar(wchar_t* dst, size_t dstLen, const char* src,
+                 size_t srcLen = wxNO_LEN) const override {
+    const size_t len = srcLen == wxNO_LEN && src ? std::strlen(src) : srcLen;
+    if (src && len != wxNO_LEN && len >= 3 && std::memcmp(src, "\xEF\xBB\xBF", 3) == 0) {
+      src += 3;
+      if (srcLen != wxNO_LEN) srcLen -= 3;
+    }
+    return wxMBConvUTF8::ToWChar(dst, dstLen, src, srcLen);
+  }
+  wxMBConv* Clone() const override { return new Utf8KeepingBytes; }
+};
+}  // namespace
+
 std::unique_ptr<wxFileConfig> OpenSettingsStore(const wxString& path) {
+  static Utf8KeepingBytes utf8KeepingBytes;
   auto config = std::make_unique<wxFileConfig>(kAppName, kVendorName, path, wxString(),
-                                               wxCONFIG_USE_LOCAL_FILE);
+                                               wxCONFIG_USE_LOCAL_FILE, utf8KeepingBytes);
   config->SetRecordDefaults(false);
   return config;
 }

@@ -133,3 +133,31 @@ TEST(Settings, UnwritableFolderIsReportedNotFatal) {
   EXPECT_FALSE(wxFileExists(path));
 }
 }  // namespace
+
+namespace {
+TEST(Settings, ByteThatIsNotUtf8KeepsTheFileAndLaterJapaneseValuesSave) {
+  ScratchDir dir;
+  const wxString path = SettingsFilePath(dir.Path());
+  // A value edited by hand in another encoding (Latin-1 "é").
+  ASSERT_TRUE(WriteBytes(path, "option=caf\xe9\nextension=dvi\n"));
+  {
+    auto config = OpenSettingsStore(path);
+    StartupSettings s = ReadStartupSettings(*config);
+    s.exec.exec = L"/opt/日本/dvipdfmx";
+    WriteStartupSettings(*config, s);
+    ASSERT_TRUE(FlushSettingsStore(*config));
+  }
+  const std::string bytes = ReadBytes(path);
+  EXPECT_NE(bytes.find("option=caf\xe9\n"), std::string::npos) << bytes;
+  EXPECT_NE(bytes.find("exec=/opt/\xe6\x97\xa5\xe6\x9c\xac/dvipdfmx\n"), std::string::npos)
+      << bytes;
+  EXPECT_EQ(ReadStartupSettings(*OpenSettingsStore(path)).exec.exec,
+            wxString(L"/opt/日本/dvipdfmx"));
+
+  // A byte-order mark that an editor put in front does not hide the first key.
+  ASSERT_TRUE(WriteBytes(path, "\xef\xbb\xbfposition_y=77\nextension=tex\n"));
+  const StartupSettings s = ReadStartupSettings(*OpenSettingsStore(path));
+  EXPECT_EQ(s.y, 77);
+  EXPECT_EQ(s.exec.extension, wxString("tex"));
+}
+}  // namespace
