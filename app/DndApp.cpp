@@ -2,7 +2,7 @@
 
 #include <wx/log.h>
 
-#include "app/Constants.h"
+#include "core/Constants.h"
 #include "app/MainFrame.h"
 
 namespace {

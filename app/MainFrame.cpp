@@ -4,10 +4,10 @@
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 
-#include "app/Constants.h"
+#include "core/Constants.h"
 #include "app/DndApp.h"
-#include "app/LogPane.h"
-#include "app/PendingLog.h"
+#include "core/LogPane.h"
+#include "core/PendingLog.h"
 #include "app/Settings.h"
 #include "filelist/FileExecList.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "app/Constants.h"
+#include "core/Constants.h"
 
 wxString SettingsFilePath(const wxString& startFolder) {
   return startFolder + wxFILE_SEP_PATH + kIniFileName;

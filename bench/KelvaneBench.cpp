@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Constants.h"
+#include "core/Constants.h"
 #include "app/MainFrame.h"
 #include "bench/BenchDialogs.h"
 #include "filelist/FileExecList.h"

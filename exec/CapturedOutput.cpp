@@ -1,6 +1,6 @@
 #include "exec/CapturedOutput.h"
 
-#include "app/TextUtil.h"
+#include "core/TextUtil.h"
 
 OutputLines SplitOutputLines(const std::string& bytes) {
   OutputLines lines;

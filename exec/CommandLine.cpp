@@ -5,7 +5,7 @@
 #include <wx/filename.h>
 #include <wx/tokenzr.h>
 
-#include "app/TextUtil.h"
+#include "core/TextUtil.h"
 #include "filelist/PathRules.h"
 
 namespace {

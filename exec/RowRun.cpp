@@ -5,7 +5,7 @@
 #include <wx/filefn.h>
 #include <wx/time.h>
 
-#include "app/Messages.h"
+#include "core/Messages.h"
 #include "exec/CapturedOutput.h"
 #include "filelist/PathRules.h"
 

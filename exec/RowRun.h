@@ -10,7 +10,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/LogPane.h"
+#include "core/LogPane.h"
 #include "exec/CommandLine.h"
 #include "exec/Spawn.h"
 

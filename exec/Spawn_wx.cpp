@@ -6,7 +6,7 @@
 #include <wx/stream.h>
 #include <wx/utils.h>
 
-#include "app/TextUtil.h"
+#include "core/TextUtil.h"
 #include "exec/Spawn.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <wx/dir.h>
 
 #include "app/MainFrame.h"
-#include "app/Messages.h"
+#include "core/Messages.h"
 #include "app/Settings.h"
 #include "filelist/FileExecList.h"
 #include "filelist/ListRules.h"

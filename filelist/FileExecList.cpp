@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "app/MainFrame.h"
-#include "app/Messages.h"
-#include "app/TextUtil.h"
+#include "core/Messages.h"
+#include "core/TextUtil.h"
 #include "filelist/PathRules.h"
 
 // clang-format off

@@ -5,12 +5,12 @@
 
 #include <string>
 
-#include "app/Constants.h"
+#include "core/Constants.h"
 #include "app/MainFrame.h"
-#include "app/Messages.h"
-#include "app/SafeSave.h"
+#include "core/Messages.h"
+#include "core/SafeSave.h"
 #include "app/Settings.h"
-#include "app/TextUtil.h"
+#include "core/TextUtil.h"
 #include "filelist/FileExecList.h"
 #include "filelist/ListRules.h"
 

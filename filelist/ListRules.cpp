@@ -2,7 +2,7 @@
 
 #include <wx/filefn.h>
 
-#include "app/TextUtil.h"
+#include "core/TextUtil.h"
 
 wxString AddFilesWildcard(const wxString& extension) {
   // The second filter's pattern is "*": GTK's file chooser takes "*.*" literally and would

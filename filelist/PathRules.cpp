@@ -1,6 +1,6 @@
 #include "filelist/PathRules.h"
 
-#include "app/TextUtil.h"
+#include "core/TextUtil.h"
 
 namespace {
 bool IsWindows(wxPathFormat format) { return wxFileName::GetFormat(format) == wxPATH_DOS; }

@@ -9,8 +9,8 @@
 #include <wx/utils.h>
 
 #include "app/MainFrame.h"
-#include "app/Messages.h"
-#include "app/TextUtil.h"
+#include "core/Messages.h"
+#include "core/TextUtil.h"
 
 wxIMPLEMENT_CLASS(ExecDialog, wxDialog);
 

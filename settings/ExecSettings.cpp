@@ -1,6 +1,6 @@
 #include "settings/ExecSettings.h"
 
-#include "app/Constants.h"
+#include "core/Constants.h"
 
 ExecSettings DefaultExecSettings() {
   return ExecSettings{kDefaultExec, kDefaultOption, kDefaultExtension, wxString(), wxString()};

@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "app/TextUtil.h"
+#include "core/TextUtil.h"
 #include "support/GuiSupport.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <wx/dir.h>
 
-#include "app/TextUtil.h"
+#include "core/TextUtil.h"
 #include "support/GuiSupport.h"
 
 namespace {

@@ -1,5 +1,5 @@
 #include "SettingsDialogExpectations.h"
-#include "app/TextUtil.h"
+#include "core/TextUtil.h"
 
 namespace {
 using Filter = FrameTest;

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <functional>
 
-#include "app/Constants.h"
+#include "core/Constants.h"
 #include "app/Settings.h"
-#include "app/TextUtil.h"
+#include "core/TextUtil.h"
 #include "support/GuiSupport.h"
 
 namespace {

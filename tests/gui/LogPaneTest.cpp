@@ -1,7 +1,7 @@
 #include <wx/utils.h>
 
-#include "app/LogPane.h"
-#include "app/Messages.h"
+#include "core/LogPane.h"
+#include "core/Messages.h"
 #include "exec/RowRun.h"
 #include "support/GuiSupport.h"
 

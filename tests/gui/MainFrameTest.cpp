@@ -2,9 +2,9 @@
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 
-#include "app/Constants.h"
+#include "core/Constants.h"
 #include "app/Settings.h"
-#include "app/TextUtil.h"
+#include "core/TextUtil.h"
 #include "support/GuiSupport.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/TextUtil.h"
+#include "core/TextUtil.h"
 #include "exec/CommandLine.h"
 #include "exec/Spawn.h"
 #include "logic/GtkFileNames.h"

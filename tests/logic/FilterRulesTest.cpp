@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "settings/FilterRules.h"
+#include "filelist/FilterRules.h"
 
 namespace {
 TEST(FilterRules, NumberFieldIsTheFiveCharactersBeforeTheLastFour) {

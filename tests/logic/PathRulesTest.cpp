@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/TextUtil.h"
+#include "core/TextUtil.h"
 #include "filelist/PathRules.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/SafeSave.h"
-#include "app/TextUtil.h"
+#include "core/SafeSave.h"
+#include "core/TextUtil.h"
 #include "exec/CapturedOutput.h"
 #include "exec/Spawn.h"
 #include "logic/GtkFileNames.h"

@@ -13,8 +13,8 @@
 #include <optional>
 #include <set>
 
-#include "app/SafeSave.h"
-#include "app/TextUtil.h"
+#include "core/SafeSave.h"
+#include "core/TextUtil.h"
 #include "support/Scratch.h"
 
 namespace {

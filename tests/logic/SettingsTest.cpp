@@ -4,7 +4,7 @@
 
 #include "app/DndApp.h"
 #include "app/Settings.h"
-#include "app/TextUtil.h"
+#include "core/TextUtil.h"
 #include "support/Scratch.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <wx/stopwatch.h>
 #include <wx/tokenzr.h>
 
-#include "app/Constants.h"
+#include "core/Constants.h"
 
 int KelvaneModalHook::Enter(wxDialog* dlg) {
   const int rc = wxTestingModalHook::Enter(dlg);

@@ -8,7 +8,7 @@
 
 #include <filesystem>
 
-#include "app/TextUtil.h"
+#include "core/TextUtil.h"
 
 ScratchDir::ScratchDir(bool enter) {
   const wxString base = wxFileName::CreateTempFileName(wxFileName::GetTempDir() + "/kelvane-");

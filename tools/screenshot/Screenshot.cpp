@@ -6,7 +6,7 @@
 #include <wx/ffile.h>
 #include <wx/filefn.h>
 
-#include "app/Constants.h"
+#include "core/Constants.h"
 #include "app/DndApp.h"
 #include "app/MainFrame.h"
 #include "filelist/FileExecList.h"

@@ -1,4 +1,4 @@
-#include "settings/FilterRules.h"
+#include "filelist/FilterRules.h"
 
 #include <cmath>
 #include <cstdint>

@@ -3,8 +3,8 @@
 #include <wx/utils.h>
 
 #include "app/MainFrame.h"
-#include "app/Messages.h"
-#include "app/SafeSave.h"
+#include "core/Messages.h"
+#include "core/SafeSave.h"
 #include "exec/RowRun.h"
 #include "filelist/FileExecList.h"
 #include "filelist/PathRules.h"

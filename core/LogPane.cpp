@@ -1,4 +1,4 @@
-#include "app/LogPane.h"
+#include "core/LogPane.h"
 
 void LogPaneTarget::Hold(bool hold) {
   m_held = hold;

@@ -5,7 +5,7 @@
 #include <wx/filefn.h>
 #include <wx/string.h>
 
-#include "app/Version.h"
+#include "core/Version.h"
 
 inline const wxString kAppName = wxS("Kelvane");
 inline const wxString kAppVersion = wxString::FromAscii(KELVANE_VERSION);

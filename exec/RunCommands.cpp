@@ -1,6 +1,6 @@
 // Running the configured command over the list.
 #include "app/MainFrame.h"
-#include "app/Messages.h"
+#include "core/Messages.h"
 #include "exec/CapturedOutput.h"
 #include "exec/RowRun.h"
 #include "filelist/FileExecList.h"

@@ -1,8 +1,8 @@
 // The filter command: keep every n-th file of a numbered sequence.
 #include "app/MainFrame.h"
-#include "app/Messages.h"
+#include "core/Messages.h"
 #include "filelist/FileExecList.h"
-#include "settings/FilterRules.h"
+#include "filelist/FilterRules.h"
 #include "settings/ParameterEntryDialog.h"
 
 void vaVorUriri::OnFilter(wxCommandEvent& WXUNUSED(event)) {

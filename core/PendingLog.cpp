@@ -1,4 +1,4 @@
-#include "app/PendingLog.h"
+#include "core/PendingLog.h"
 
 void PendingLog::DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo& info) {
   m_records.push_back(Record{level, msg, info});

@@ -1,4 +1,4 @@
-#include "app/SafeSave.h"
+#include "core/SafeSave.h"
 
 #include <wx/file.h>
 #include <wx/filefn.h>
@@ -8,7 +8,7 @@
 
 #include <filesystem>
 
-#include "app/TextUtil.h"
+#include "core/TextUtil.h"
 
 namespace {
 // A hidden name of our own in the target's folder, so the final rename stays within one
