@@ -2,20 +2,9 @@
 
 #include <wx/log.h>
 
-#include "core/Constants.h"
 #include "app/MainFrame.h"
-
-namespace {
-void LogAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
-               const wxString& msg) {
-  wxLogWarning(L"内部エラー: %s (%s, %s:%d %s)", msg, cond, file, line, func);
-}
-}  // namespace
-
-void InstallLoggingAssertHandler() { wxSetAssertHandler(LogAssert); }
-
-ScopedAssertsToLog::ScopedAssertsToLog() : m_previous(wxSetAssertHandler(LogAssert)) {}
-ScopedAssertsToLog::~ScopedAssertsToLog() { wxSetAssertHandler(m_previous); }
+#include "core/AssertLog.h"
+#include "core/Constants.h"
 
 bool DndApp::OnInit() {
   // The base class's OnInit is not called: Kelvane takes nothing from its command line.

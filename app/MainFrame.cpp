@@ -4,11 +4,11 @@
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 
+#include "app/Settings.h"
+#include "core/AssertLog.h"
 #include "core/Constants.h"
-#include "app/DndApp.h"
 #include "core/LogPane.h"
 #include "core/PendingLog.h"
-#include "app/Settings.h"
 #include "filelist/FileExecList.h"
 
 // clang-format off

@@ -1,12 +1,19 @@
 #include "filelist/FileExecList.h"
 
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/log.h>
 #include <wx/menu.h>
 
 #include <cstdint>
+#include <string>
 
-#include "app/MainFrame.h"
+#include "core/Ids.h"
 #include "core/Messages.h"
+#include "core/SafeSave.h"
 #include "core/TextUtil.h"
+#include "filelist/FilterRules.h"
+#include "filelist/ListRules.h"
 #include "filelist/PathRules.h"
 
 // clang-format off
@@ -73,6 +80,79 @@ void FileExecList::OnDeleteSelected(wxCommandEvent& WXUNUSED(event)) {
     n = GetNextItem(n - 1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
   }
   LogAndShow(m_frame, wxString::Format(wxS("Clear %d files."), count));
+}
+
+int FileExecList::RemoveOtherExtensions(const wxString& extension) {
+  const wxString keep = AsciiUpper(extension);
+  int count = 0;
+  wxListItem item;
+  item.SetColumn(1);
+  item.SetMask(wxLIST_MASK_TEXT);
+  long row = GetNextItem(-1, wxLIST_NEXT_ALL, 0);
+  while (row != -1) {
+    item.SetId(row);
+    if (GetItem(item) && item.GetText() != keep) {
+      DeleteItem(row);
+      ++count;
+      --row;  // the rows behind have moved up
+    }
+    row = GetNextItem(row, wxLIST_NEXT_ALL, 0);
+  }
+  return count;
+}
+
+void FileExecList::CopyFilesTo(const wxString& folder) {
+  int count = 0;
+  wxListItem item;
+  item.SetColumn(0);
+  item.SetMask(wxLIST_MASK_TEXT);
+  for (long row = GetNextItem(-1, wxLIST_NEXT_ALL, 0); row != -1;
+       row = GetNextItem(row, wxLIST_NEXT_ALL, 0)) {
+    item.SetId(row);
+    if (!GetItem(item)) continue;
+    const wxString source = item.GetText();
+    const wxString target = CopyTargetFor(folder, source);
+    SetItem(row, 2, target);
+    // Copying a file onto itself would unlink it and write it anew from the open old one:
+    // links split, and a failure half-way loses it.
+    if (wxFileName::Exists(target, wxFILE_EXISTS_ANY) &&
+        wxFileName(source).SameAs(wxFileName(target))) {
+      LogLine(m_frame,
+              wxString::Format(L"%s はコピー元と同じファイルです．スキップします．", source));
+      continue;
+    }
+    if (wxCopyFile(source, target, true)) ++count;
+  }
+  wxLogMessage("%s", wxString::Format(L"%d ファイルコピーしました", count));
+}
+
+bool FileExecList::SaveList(const wxString& path) {
+  std::string bytes;
+  for (long row = 0; row < GetItemCount(); ++row) {
+    bytes += FileNameBytes(GetItemText(row, 0));
+    bytes += '\n';
+  }
+  return ReplaceFileContents(path, bytes);
+}
+
+void FileExecList::FilterByNumber(int increment) {
+  if (increment == 0) return;
+  wxListItem item;
+  item.SetMask(wxLIST_MASK_TEXT);
+  item.SetColumn(0);
+  long n = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_DONTCARE);
+  while (n != -1) {
+    item.SetId(n);
+    if (GetItem(item)) {
+      const wxString field = NumberFieldOf(item.GetText());
+      SetItem(n, 2, field);
+      if (!KeepsRow(LeadingInteger(field), increment)) {
+        DeleteItem(n);
+        --n;
+      }
+    }
+    n = GetNextItem(n, wxLIST_NEXT_ALL, wxLIST_STATE_DONTCARE);
+  }
 }
 
 bool DndFile::OnDropFiles(wxCoord WXUNUSED(x), wxCoord WXUNUSED(y), const wxArrayString& paths) {

@@ -1,4 +1,3 @@
-// The command settings dialog and the main window's command that opens it.
 #include "settings/ExecDialog.h"
 
 #include <wx/button.h>
@@ -8,8 +7,6 @@
 #include <wx/stattext.h>
 #include <wx/utils.h>
 
-#include "app/MainFrame.h"
-#include "core/Messages.h"
 #include "core/TextUtil.h"
 
 wxIMPLEMENT_CLASS(ExecDialog, wxDialog);
@@ -108,30 +105,3 @@ void ExecDialog::OnBrowse(wxCommandEvent& WXUNUSED(event)) {
 void ExecDialog::OnOK(wxCommandEvent& WXUNUSED(event)) { EndModal(wxID_OK); }
 
 void ExecDialog::OnCancel(wxCommandEvent& WXUNUSED(event)) { EndModal(wxID_CANCEL); }
-
-void vaVorUriri::OnExecSettings(wxCommandEvent& WXUNUSED(event)) {
-  ShowStatus(this, wxS("File Save Dialog"));
-  auto* dialog =
-      new ExecDialog(this, m_execSettings.exec, m_execSettings.option, m_execSettings.extension,
-                     m_execSettings.output_ext, m_execSettings.output_pipe, wxDefaultPosition);
-  if (dialog->ShowModal() == wxID_OK) {
-    m_execSettings.exec = dialog->GetExec();
-    m_execSettings.option = dialog->GetOption();
-    m_execSettings.extension = dialog->GetExtension();
-    m_execSettings.output_ext = dialog->GetOutputExt();
-    m_execSettings.output_pipe = dialog->GetOutputPipe();
-    LogLine(this, wxString());
-    ReportExecSettings();
-  }
-  dialog->Destroy();
-}
-
-void vaVorUriri::ReportExecSettings() {
-  const ExecSettings& s = m_execSettings;
-  LogLine(this, wxString::Format(L"実行コマンド : %s", s.exec));
-  LogLine(this, wxString::Format(L"オプション   : %s", s.option));
-  LogLine(this, wxString::Format(L"実行拡張子   : %s", s.extension));
-  if (s.output_ext.empty()) return;
-  LogLine(this, wxString::Format(L"出力拡張子   : %s", s.output_ext));
-  LogLine(this, wxString::Format(L"出力パイプ   : %s", s.output_pipe));
-}

@@ -19,23 +19,3 @@ void vaVorUriri::OnFilter(wxCommandEvent& WXUNUSED(event)) {
   }
   m_fileList->FilterByNumber(*increment);
 }
-
-void FileExecList::FilterByNumber(int increment) {
-  if (increment == 0) return;
-  wxListItem item;
-  item.SetMask(wxLIST_MASK_TEXT);
-  item.SetColumn(0);
-  long n = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_DONTCARE);
-  while (n != -1) {
-    item.SetId(n);
-    if (GetItem(item)) {
-      const wxString field = NumberFieldOf(item.GetText());
-      SetItem(n, 2, field);
-      if (!KeepsRow(LeadingInteger(field), increment)) {
-        DeleteItem(n);
-        --n;
-      }
-    }
-    n = GetNextItem(n, wxLIST_NEXT_ALL, wxLIST_STATE_DONTCARE);
-  }
-}

@@ -2,8 +2,8 @@
 #include <wx/log.h>
 #include <wx/utils.h>
 
-#include "app/DndApp.h"
 #include "app/Settings.h"
+#include "core/AssertLog.h"
 #include "core/TextUtil.h"
 #include "support/Scratch.h"
 

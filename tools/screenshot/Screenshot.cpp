@@ -6,9 +6,10 @@
 #include <wx/ffile.h>
 #include <wx/filefn.h>
 
-#include "core/Constants.h"
 #include "app/DndApp.h"
 #include "app/MainFrame.h"
+#include "core/AssertLog.h"
+#include "core/Constants.h"
 #include "filelist/FileExecList.h"
 #include "support/RuleDvi.h"
 

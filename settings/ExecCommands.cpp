@@ -1,0 +1,31 @@
+// The main window's command that opens the command settings dialog.
+#include "app/MainFrame.h"
+#include "core/Messages.h"
+#include "settings/ExecDialog.h"
+
+void vaVorUriri::OnExecSettings(wxCommandEvent& WXUNUSED(event)) {
+  ShowStatus(this, wxS("File Save Dialog"));
+  auto* dialog =
+      new ExecDialog(this, m_execSettings.exec, m_execSettings.option, m_execSettings.extension,
+                     m_execSettings.output_ext, m_execSettings.output_pipe, wxDefaultPosition);
+  if (dialog->ShowModal() == wxID_OK) {
+    m_execSettings.exec = dialog->GetExec();
+    m_execSettings.option = dialog->GetOption();
+    m_execSettings.extension = dialog->GetExtension();
+    m_execSettings.output_ext = dialog->GetOutputExt();
+    m_execSettings.output_pipe = dialog->GetOutputPipe();
+    LogLine(this, wxString());
+    ReportExecSettings();
+  }
+  dialog->Destroy();
+}
+
+void vaVorUriri::ReportExecSettings() {
+  const ExecSettings& s = m_execSettings;
+  LogLine(this, wxString::Format(L"実行コマンド : %s", s.exec));
+  LogLine(this, wxString::Format(L"オプション   : %s", s.option));
+  LogLine(this, wxString::Format(L"実行拡張子   : %s", s.extension));
+  if (s.output_ext.empty()) return;
+  LogLine(this, wxString::Format(L"出力拡張子   : %s", s.output_ext));
+  LogLine(this, wxString::Format(L"出力パイプ   : %s", s.output_pipe));
+}
