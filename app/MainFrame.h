@@ -87,7 +87,7 @@ class vaVorUriri : public wxFrame {
   ExecSettings m_execSettings;
   wxString m_startFolder;
   Pickers m_pickers = Pickers::Real();
-  int m_colWidths[3] = {380, 50, 150};
+  int m_colWidths[3] = {};  ///< from the settings file, for the list's columns
 
   wxDECLARE_EVENT_TABLE();
 };

@@ -39,49 +39,55 @@ std::unique_ptr<wxFileConfig> OpenSettingsStore(const wxString& path) {
   return config;
 }
 
-namespace {
-int ReadInt(const wxConfigBase& config, const wxString& key, int def) {
-  long value = def;
-  if (!config.Read(key, &value, def)) return def;
-  if (value < INT32_MIN || value > INT32_MAX) return def;
+wxString Read(const wxConfigBase& config, const Setting<wxString>& setting) {
+  return config.Read(setting.key, setting.def);
+}
+
+int Read(const wxConfigBase& config, const Setting<int>& setting) {
+  long value = setting.def;
+  if (!config.Read(setting.key, &value, setting.def)) return setting.def;
+  if (value < INT32_MIN || value > INT32_MAX) return setting.def;
   return static_cast<int>(value);
 }
-}  // namespace
 
-wxString ReadText(const wxConfigBase& config, const wxString& key, const wxString& def) {
-  return config.Read(key, def);
+void Write(wxConfigBase& config, const Setting<wxString>& setting, const wxString& value) {
+  config.Write(setting.key, value);
+}
+
+void Write(wxConfigBase& config, const Setting<int>& setting, int value) {
+  config.Write(setting.key, value);
 }
 
 StartupSettings ReadStartupSettings(const wxConfigBase& config) {
   StartupSettings s;
-  s.x = ReadInt(config, keys::kPositionX, s.x);
-  s.y = ReadInt(config, keys::kPositionY, s.y);
-  s.width = ReadInt(config, keys::kSizeX, s.width);
-  s.height = ReadInt(config, keys::kSizeY, s.height);
-  s.colFile = ReadInt(config, keys::kColFileWidth, s.colFile);
-  s.colExt = ReadInt(config, keys::kColExtWidth, s.colExt);
-  s.colFilter = ReadInt(config, keys::kColFilterWidth, s.colFilter);
-  s.exec.exec = ReadText(config, keys::kExec, s.exec.exec);
-  s.exec.option = ReadText(config, keys::kOption, s.exec.option);
-  s.exec.extension = ReadText(config, keys::kExtension, s.exec.extension);
-  s.exec.output_ext = ReadText(config, keys::kOutputExt, s.exec.output_ext);
-  s.exec.output_pipe = ReadText(config, keys::kOutputPipe, s.exec.output_pipe);
+  s.x = Read(config, keys::kPositionX);
+  s.y = Read(config, keys::kPositionY);
+  s.width = Read(config, keys::kSizeX);
+  s.height = Read(config, keys::kSizeY);
+  s.colFile = Read(config, keys::kColFileWidth);
+  s.colExt = Read(config, keys::kColExtWidth);
+  s.colFilter = Read(config, keys::kColFilterWidth);
+  s.exec.exec = Read(config, keys::kExec);
+  s.exec.option = Read(config, keys::kOption);
+  s.exec.extension = Read(config, keys::kExtension);
+  s.exec.output_ext = Read(config, keys::kOutputExt);
+  s.exec.output_pipe = Read(config, keys::kOutputPipe);
   return s;
 }
 
 void WriteStartupSettings(wxConfigBase& config, const StartupSettings& s) {
-  config.Write(keys::kPositionX, s.x);
-  config.Write(keys::kPositionY, s.y);
-  config.Write(keys::kSizeX, s.width);
-  config.Write(keys::kSizeY, s.height);
-  config.Write(keys::kColFileWidth, s.colFile);
-  config.Write(keys::kColExtWidth, s.colExt);
-  config.Write(keys::kColFilterWidth, s.colFilter);
-  config.Write(keys::kExec, s.exec.exec);
-  config.Write(keys::kOption, s.exec.option);
-  config.Write(keys::kExtension, s.exec.extension);
-  config.Write(keys::kOutputExt, s.exec.output_ext);
-  config.Write(keys::kOutputPipe, s.exec.output_pipe);
+  Write(config, keys::kPositionX, s.x);
+  Write(config, keys::kPositionY, s.y);
+  Write(config, keys::kSizeX, s.width);
+  Write(config, keys::kSizeY, s.height);
+  Write(config, keys::kColFileWidth, s.colFile);
+  Write(config, keys::kColExtWidth, s.colExt);
+  Write(config, keys::kColFilterWidth, s.colFilter);
+  Write(config, keys::kExec, s.exec.exec);
+  Write(config, keys::kOption, s.exec.option);
+  Write(config, keys::kExtension, s.exec.extension);
+  Write(config, keys::kOutputExt, s.exec.output_ext);
+  Write(config, keys::kOutputPipe, s.exec.output_pipe);
 }
 
 bool FlushSettingsStore(wxFileConfig& config) {

@@ -7,28 +7,15 @@
 
 #include <memory>
 
+#include "core/SettingKeys.h"
 #include "settings/ExecSettings.h"
 
-namespace keys {
-inline const wxString kPositionX = wxS("position_x");
-inline const wxString kPositionY = wxS("position_y");
-inline const wxString kSizeX = wxS("size_x");
-inline const wxString kSizeY = wxS("size_y");
-inline const wxString kColFileWidth = wxS("col_file_width");
-inline const wxString kColExtWidth = wxS("col_ext_width");
-inline const wxString kColFilterWidth = wxS("col_filter_width");
-inline const wxString kExec = wxS("exec");
-inline const wxString kOption = wxS("option");
-inline const wxString kExtension = wxS("extension");
-inline const wxString kOutputExt = wxS("output_ext");
-inline const wxString kOutputPipe = wxS("output_pipe");
-inline const wxString kAddFolderDlg = wxS("add_folder_dlg");
-inline const wxString kCopyFolderPath = wxS("copy_folder_path");
-}  // namespace keys
-
+/// What the main window takes from the settings file at start and gives back at the end.
 struct StartupSettings {
-  int x = 100, y = 100, width = 480, height = 480;
-  int colFile = 380, colExt = 50, colFilter = 150;
+  int x = keys::kPositionX.def, y = keys::kPositionY.def;
+  int width = keys::kSizeX.def, height = keys::kSizeY.def;
+  int colFile = keys::kColFileWidth.def, colExt = keys::kColExtWidth.def,
+      colFilter = keys::kColFilterWidth.def;
   ExecSettings exec = DefaultExecSettings();
 };
 
@@ -44,8 +31,12 @@ std::unique_ptr<wxFileConfig> OpenSettingsStore(const wxString& path);
 StartupSettings ReadStartupSettings(const wxConfigBase& config);
 void WriteStartupSettings(wxConfigBase& config, const StartupSettings& settings);
 
-/// Reads a text setting with its default (environment references expanded).
-wxString ReadText(const wxConfigBase& config, const wxString& key, const wxString& def);
+/// A text setting, or its default when the file has none (environment references expanded).
+wxString Read(const wxConfigBase& config, const Setting<wxString>& setting);
+/// A whole-number setting; its default when missing, not a number or beyond 32 bits.
+int Read(const wxConfigBase& config, const Setting<int>& setting);
+void Write(wxConfigBase& config, const Setting<wxString>& setting, const wxString& value);
+void Write(wxConfigBase& config, const Setting<int>& setting, int value);
 
 /// Writes the store to its file now. On failure the store stops trying again at its
 /// destruction (the toolkit has already logged why) and false is returned.

@@ -2,8 +2,8 @@
 #include <wx/dir.h>
 
 #include "app/MainFrame.h"
-#include "core/Messages.h"
 #include "app/Settings.h"
+#include "core/Messages.h"
 #include "filelist/FileExecList.h"
 #include "filelist/ListRules.h"
 
@@ -23,11 +23,11 @@ void vaVorUriri::OnAddFiles(wxCommandEvent& WXUNUSED(event)) {
 }
 
 void vaVorUriri::OnAddFolder(wxCommandEvent& WXUNUSED(event)) {
-  const wxString initial = ReadText(*m_config, keys::kAddFolderDlg, wxString());
+  const wxString initial = Read(*m_config, keys::kAddFolderDlg);
   const auto folder = m_pickers.chooseFolder(this, wxS("directory"), initial);
   if (!folder) return;
   LogLine(this, *folder);
-  m_config->Write(keys::kAddFolderDlg, *folder);
+  Write(*m_config, keys::kAddFolderDlg, *folder);
 
   wxDir dir(*folder);  // a folder that cannot be opened is reported by the toolkit
   if (!dir.IsOpened()) return;

@@ -35,10 +35,10 @@ void vaVorUriri::OnRemoveOtherExt(wxCommandEvent& WXUNUSED(event)) {
 }
 
 void vaVorUriri::OnCopy(wxCommandEvent& WXUNUSED(event)) {
-  const wxString initial = ReadText(*m_config, keys::kCopyFolderPath, kSelectedDir);
+  const wxString initial = Read(*m_config, keys::kCopyFolderPath);
   const auto folder = m_pickers.chooseFolder(this, L"コピー先のフォルダ", initial);
   if (!folder) return;
   LogLine(this, *folder);
-  m_config->Write(keys::kCopyFolderPath, *folder);
+  Write(*m_config, keys::kCopyFolderPath, *folder);
   m_fileList->CopyFilesTo(*folder);
 }

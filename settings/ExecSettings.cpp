@@ -1,7 +1,8 @@
 #include "settings/ExecSettings.h"
 
-#include "core/Constants.h"
+#include "core/SettingKeys.h"
 
 ExecSettings DefaultExecSettings() {
-  return ExecSettings{kDefaultExec, kDefaultOption, kDefaultExtension, wxString(), wxString()};
+  return ExecSettings{keys::kExec.def, keys::kOption.def, keys::kExtension.def,
+                      keys::kOutputExt.def, keys::kOutputPipe.def};
 }

@@ -1,14 +1,14 @@
 // The filter command: keep every n-th file of a numbered sequence.
 #include "app/MainFrame.h"
 #include "core/Messages.h"
+#include "core/SettingKeys.h"
 #include "filelist/FileExecList.h"
 #include "filelist/FilterRules.h"
 #include "settings/ParameterEntryDialog.h"
 
 void vaVorUriri::OnFilter(wxCommandEvent& WXUNUSED(event)) {
-  const wxString name = wxS("increment");
   NumericParameterList params;
-  params.emplace_back(8.0, name, wxS("filter_parameter_") + name);
+  params.emplace_back(keys::kFilterIncrement.def, wxS("increment"), keys::kFilterIncrement.key);
   if (!ShowParameterDialog(wxS("Filter"), params, m_config.get(), nullptr, wxDefaultPosition))
     return;
   const std::optional<int> increment = IncrementFrom(params.front().value);

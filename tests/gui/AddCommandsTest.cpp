@@ -70,7 +70,7 @@ class AddFolder : public FrameTest {
       return answer;
     };
   }
-  wxString Stored() const { return ReadText(*m_frame->GetConfig(), keys::kAddFolderDlg, "(none)"); }
+  wxString Stored() const { return m_frame->GetConfig()->Read(keys::kAddFolderDlg.key, "(none)"); }
   std::vector<PickerCall> m_calls;
 };
 

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "core/Constants.h"
 #include "app/Settings.h"
+#include "core/Constants.h"
 #include "core/TextUtil.h"
 #include "support/GuiSupport.h"
 
@@ -195,8 +195,8 @@ TEST_F(ListCommands, FolderChoosersRememberTheLastConfirmedFolder) {
     const wxString& key;
     wxString firstInitial;
   } cases[] = {
-      {ID_ADD_FOLDER, keys::kAddFolderDlg, wxString()},
-      {ID_COPY, keys::kCopyFolderPath, kSelectedDir},
+      {ID_ADD_FOLDER, keys::kAddFolderDlg.key, wxString()},
+      {ID_COPY, keys::kCopyFolderPath.key, wxString("selected") + wxFILE_SEP_PATH},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key.utf8_string());

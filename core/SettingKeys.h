@@ -1,0 +1,42 @@
+#pragma once
+// Every entry of kelvane.ini, each with the value it has when the file has none: one
+// declaration per setting, so that no key stands apart from its default.
+
+#include <wx/filefn.h>
+#include <wx/string.h>
+
+/// One entry of the settings file: its key and its default.
+template <typename T>
+struct Setting {
+  wxString key;
+  T def;
+};
+
+namespace keys {
+// Window geometry.
+inline const Setting<int> kPositionX{wxS("position_x"), 100};
+inline const Setting<int> kPositionY{wxS("position_y"), 100};
+inline const Setting<int> kSizeX{wxS("size_x"), 480};
+inline const Setting<int> kSizeY{wxS("size_y"), 480};
+// The list's column widths.
+inline const Setting<int> kColFileWidth{wxS("col_file_width"), 380};
+inline const Setting<int> kColExtWidth{wxS("col_ext_width"), 50};
+inline const Setting<int> kColFilterWidth{wxS("col_filter_width"), 150};
+// The configured command.
+#ifdef __WINDOWS__
+inline const Setting<wxString> kExec{wxS("exec"), wxS("C:\\ptex\\bin\\dvipdfm.exe")};
+#else
+// TeX distributions ship dvipdfm on PATH (Debian: texlive-binaries).
+inline const Setting<wxString> kExec{wxS("exec"), wxS("dvipdfm")};
+#endif
+inline const Setting<wxString> kOption{wxS("option"), wxString()};
+inline const Setting<wxString> kExtension{wxS("extension"), wxS("dvi")};
+inline const Setting<wxString> kOutputExt{wxS("output_ext"), wxString()};
+inline const Setting<wxString> kOutputPipe{wxS("output_pipe"), wxString()};
+// Folders the add and copy commands remember.
+inline const Setting<wxString> kAddFolderDlg{wxS("add_folder_dlg"), wxString()};
+inline const Setting<wxString> kCopyFolderPath{wxS("copy_folder_path"),
+                                               wxString(wxS("selected")) + wxFILE_SEP_PATH};
+// The filter's increment, as the parameter dialog stores it (its prefix, then the name).
+inline const Setting<double> kFilterIncrement{wxS("filter_parameter_increment"), 8.0};
+}  // namespace keys
