@@ -4,6 +4,10 @@
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 
+#include <algorithm>
+#include <iterator>
+
+#include "app/QuitSignals.h"
 #include "app/Settings.h"
 #include "core/AssertLog.h"
 #include "core/Constants.h"
@@ -11,7 +15,32 @@
 #include "core/PendingLog.h"
 #include "filelist/FileExecList.h"
 
-// clang-format off
+namespace {
+// Everything that changes the list, starts a run or opens a dialog is off during a run.
+const int kRunLockedCommands[] = {ID_ADD_FILES,
+                                  ID_ADD_FOLDER,
+                                  ID_SAVE_LIST,
+                                  ID_CLEAR_LIST,
+                                  ID_REMOVE_OTHER_EXT,
+                                  ID_FILTER,
+                                  ID_COPY,
+                                  ID_RUN,
+                                  ID_EXEC_SETTINGS,
+                                  ID_DRY_RUN,
+                                  ID_KEEP_FAILED,
+                                  ID_JPEG2EPS,
+                                  ID_CONVERT_JPG_EPS2,
+                                  ID_CONVERT_RLE_EPS2,
+                                  ID_CONVERT_LZW_EPS2,
+                                  ID_CONVERT_EPS_PNG,
+                                  ID_VERSION};
+
+bool IsRunLocked(int id) {
+  return std::find(std::begin(kRunLockedCommands), std::end(kRunLockedCommands), id) !=
+         std::end(kRunLockedCommands);
+}
+}  // namespace
+
 wxBEGIN_EVENT_TABLE(vaVorUriri, wxFrame)
   EVT_MENU(ID_ADD_FILES, vaVorUriri::OnAddFiles)
   EVT_MENU(ID_ADD_FOLDER, vaVorUriri::OnAddFolder)
@@ -23,17 +52,17 @@ wxBEGIN_EVENT_TABLE(vaVorUriri, wxFrame)
   EVT_MENU(ID_EXEC_SETTINGS, vaVorUriri::OnExecSettings)
   EVT_MENU(ID_FILTER, vaVorUriri::OnFilter)
   EVT_MENU(ID_COPY, vaVorUriri::OnCopy)
-  EVT_MENU(ID_JPEG2EPS, vaVorUriri::OnJpeg2Eps)
-  EVT_MENU(ID_CONVERT_JPG_EPS2, vaVorUriri::OnConvertJpgEps2)
-  EVT_MENU(ID_CONVERT_RLE_EPS2, vaVorUriri::OnConvertRleEps2)
-  EVT_MENU(ID_CONVERT_LZW_EPS2, vaVorUriri::OnConvertLzwEps2)
-  EVT_MENU(ID_CONVERT_EPS_PNG, vaVorUriri::OnConvertEpsPng)
+  EVT_MENU_RANGE(ID_JPEG2EPS, ID_CONVERT_EPS_PNG, vaVorUriri::OnConversion)
+  EVT_MENU(ID_DRY_RUN, vaVorUriri::OnDryRun)
+  EVT_MENU(ID_KEEP_FAILED, vaVorUriri::OnKeepFailed)
+  EVT_MENU(ID_STOP, vaVorUriri::OnStop)
+  EVT_CLOSE(vaVorUriri::OnClose)
+  EVT_TIMER(wxID_ANY, vaVorUriri::OnSignalCheck)
   EVT_MENU(ID_VERSION, vaVorUriri::OnVersion)
   EVT_MENU_HIGHLIGHT(wxID_EXIT, vaVorUriri::OnQuitHighlight)
   EVT_PAINT(vaVorUriri::OnPaint)
   EVT_SIZE(vaVorUriri::OnSize)
 wxEND_EVENT_TABLE()
-// clang-format on
 
 vaVorUriri::vaVorUriri(wxWindow* parent, const wxString& title, const wxPoint& pos,
                        const wxSize& size, long style) {
@@ -72,9 +101,20 @@ vaVorUriri::vaVorUriri(wxWindow* parent, const wxString& title, const wxPoint& p
   SetSizer(sizer);
   SetAutoLayout(true);
   Layout();
+
+  // A command that is off during a run is dropped, not kept for after it (a key pressed
+  // meanwhile still reaches the window as an event).
+  Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
+    if (!(m_running && IsRunLocked(event.GetId()))) event.Skip();
+  });
+  InstallQuitSignalHandlers();
+  m_signalCheck.SetOwner(this);
+  m_signalCheck.Start(100);
 }
 
 vaVorUriri::~vaVorUriri() {
+  m_signalCheck.Stop();
+  RunningProgram::EndLeftovers();  // what a tool left running goes with Kelvane
   const bool saved = SaveSettings();
   if (m_logTarget) {
     wxLog* const replaced = wxLog::SetActiveTarget(m_previousLogTarget);
@@ -93,6 +133,7 @@ void vaVorUriri::LoadSettings() {
   m_colWidths[0] = s.colFile;
   m_colWidths[1] = s.colExt;
   m_colWidths[2] = s.colFilter;
+  m_colWidths[3] = s.colResult;
   m_execSettings = s.exec;
 }
 
@@ -108,6 +149,7 @@ bool vaVorUriri::SaveSettings() {
   s.colFile = m_fileList->GetColumnWidth(0);
   s.colExt = m_fileList->GetColumnWidth(1);
   s.colFilter = m_fileList->GetColumnWidth(2);
+  s.colResult = m_fileList->GetColumnWidth(3);
   s.exec = m_execSettings;
   WriteStartupSettings(*m_config, s);
   const bool saved = FlushSettingsStore(*m_config);
@@ -142,6 +184,10 @@ void vaVorUriri::CreateMenus() {
   list->AppendSeparator();
   list->Append(ID_RUN, L"実行 \tCtrl-R", wxString());
   list->Append(ID_EXEC_SETTINGS, L"実行コマンドの設定 \tCtrl-E", wxString());
+  list->AppendSeparator();
+  list->Append(ID_DRY_RUN, L"実行内容の確認", wxString());
+  list->Append(ID_KEEP_FAILED, L"失敗したファイルだけ残す", wxString());
+  list->Append(ID_STOP, L"中止 \tEsc", wxString());
 
   auto* eps = new wxMenu;
   eps->Append(ID_JPEG2EPS, L"jpeg2eps \tCtrl-J", wxString());
@@ -160,9 +206,31 @@ void vaVorUriri::CreateMenus() {
   m_menuBar->Append(eps, L"EPS(&E)");
   m_menuBar->Append(help, L"ヘルプ(&H)");
   SetMenuBar(m_menuBar);
+  EnableRunCommands(true);
 }
 
-void vaVorUriri::OnQuit(wxCommandEvent& WXUNUSED(event)) { Destroy(); }
+
+void vaVorUriri::EnableRunCommands(bool enable) {
+  for (int id : kRunLockedCommands) m_menuBar->Enable(id, enable);
+  m_menuBar->Enable(ID_STOP, !enable);
+}
+
+void vaVorUriri::OnQuit(wxCommandEvent& WXUNUSED(event)) { QuitWhenIdle(); }
+
+void vaVorUriri::OnClose(wxCloseEvent& WXUNUSED(event)) { QuitWhenIdle(); }
+
+void vaVorUriri::QuitWhenIdle() {
+  if (m_running) {
+    m_quitAfterRun = true;
+    if (m_activeRun) m_activeRun->RequestStop();
+    return;
+  }
+  Destroy();
+}
+
+void vaVorUriri::OnSignalCheck(wxTimerEvent& WXUNUSED(event)) {
+  if (QuitSignalReceived()) QuitWhenIdle();
+}
 
 void vaVorUriri::OnQuitHighlight(wxMenuEvent& WXUNUSED(event)) {
   // The toolkit gives the stock exit id an English help text; Kelvane's quit item has none.

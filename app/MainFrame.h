@@ -9,12 +9,13 @@
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 
 #include <memory>
 
 #include "app/Pickers.h"
 #include "core/Ids.h"
-#include "exec/CapturedOutput.h"
+#include "exec/RowLoop.h"
 #include "settings/ExecSettings.h"
 
 class FileExecList;
@@ -33,6 +34,10 @@ class vaVorUriri : public wxFrame {
   const wxString& GetStartFolder() const { return m_startFolder; }
   /// The file and folder choosers; tests replace them.
   Pickers& GetPickers() { return m_pickers; }
+  bool IsRunning() const { return m_running; }
+  /// How long a stopped program has before it is killed, and how long pipes kept open by
+  /// what a program left running may hold its row; tests shorten them.
+  void SetRunTimings(const ProgramTimings& timings) { m_runTimings = timings; }
 
  private:
   void LoadSettings();
@@ -61,21 +66,27 @@ class vaVorUriri : public wxFrame {
   void OnFilter(wxCommandEvent& event);
   // Running programs.
   void OnRun(wxCommandEvent& event);
-  void OnJpeg2Eps(wxCommandEvent& event);
-  void OnConvertJpgEps2(wxCommandEvent& event);
-  void OnConvertRleEps2(wxCommandEvent& event);
-  void OnConvertLzwEps2(wxCommandEvent& event);
-  void OnConvertEpsPng(wxCommandEvent& event);
-  /// Runs convert over every row of `inputExtension` (every row when empty), writing
-  /// FORMAT:name.outputExtension beside it; `handler` gets what convert printed.
-  void RunConvert(const wxString& options, const wxString& inputExtension, const wxString& format,
-                  const wxString& outputExtension, OutputHandler handler);
-  /// Writes the lines as the file `outputName` in the working folder (nothing when none).
-  void WriteOutputFile(const OutputLines& lines, const wxString& outputName);
-  /// Logs every line; the name is not used.
-  void LogOutputLines(const OutputLines& lines, const wxString& outputName);
+  void OnDryRun(wxCommandEvent& event);
+  void OnStop(wxCommandEvent& event);
+  void OnKeepFailed(wxCommandEvent& event);
+  /// jpeg2ps and the four convert commands, one table.
+  void OnConversion(wxCommandEvent& event);
+  RunRecipe RunCommandRecipe() const;
+  /// Runs the recipe over the list; the commands that would change the list or start
+  /// another run are off meanwhile.
+  void RunRows(RunRecipe recipe);
+  void EnableRunCommands(bool enable);
+  void OnClose(wxCloseEvent& event);
+  void OnSignalCheck(wxTimerEvent& event);
+  /// Stops a run that goes on and quits when it has ended; quits at once otherwise.
+  void QuitWhenIdle();
+
   /// True while a run or conversion goes on: a second one does not start meanwhile.
   bool m_running = false;
+  RowLoop* m_activeRun = nullptr;
+  bool m_quitAfterRun = false;
+  ProgramTimings m_runTimings;
+  wxTimer m_signalCheck;
 
   std::unique_ptr<wxFileConfig> m_config;
   wxMenuBar* m_menuBar = nullptr;
@@ -87,7 +98,7 @@ class vaVorUriri : public wxFrame {
   ExecSettings m_execSettings;
   wxString m_startFolder;
   Pickers m_pickers = Pickers::Real();
-  int m_colWidths[3] = {};  ///< from the settings file, for the list's columns
+  int m_colWidths[4] = {};  ///< from the settings file, for the list's columns
 
   wxDECLARE_EVENT_TABLE();
 };

@@ -67,11 +67,14 @@ StartupSettings ReadStartupSettings(const wxConfigBase& config) {
   s.colFile = Read(config, keys::kColFileWidth);
   s.colExt = Read(config, keys::kColExtWidth);
   s.colFilter = Read(config, keys::kColFilterWidth);
+  s.colResult = Read(config, keys::kColResultWidth);
   s.exec.exec = Read(config, keys::kExec);
   s.exec.option = Read(config, keys::kOption);
   s.exec.extension = Read(config, keys::kExtension);
   s.exec.output_ext = Read(config, keys::kOutputExt);
   s.exec.output_pipe = Read(config, keys::kOutputPipe);
+  s.exec.jobs = Read(config, keys::kJobs);
+  s.exec.skip_up_to_date = Read(config, keys::kSkipUpToDate) != 0;
   return s;
 }
 
@@ -83,11 +86,14 @@ void WriteStartupSettings(wxConfigBase& config, const StartupSettings& s) {
   Write(config, keys::kColFileWidth, s.colFile);
   Write(config, keys::kColExtWidth, s.colExt);
   Write(config, keys::kColFilterWidth, s.colFilter);
+  Write(config, keys::kColResultWidth, s.colResult);
   Write(config, keys::kExec, s.exec.exec);
   Write(config, keys::kOption, s.exec.option);
   Write(config, keys::kExtension, s.exec.extension);
   Write(config, keys::kOutputExt, s.exec.output_ext);
   Write(config, keys::kOutputPipe, s.exec.output_pipe);
+  Write(config, keys::kJobs, s.exec.jobs);
+  Write(config, keys::kSkipUpToDate, s.exec.skip_up_to_date ? 1 : 0);
 }
 
 bool FlushSettingsStore(wxFileConfig& config) {

@@ -15,7 +15,7 @@ struct StartupSettings {
   int x = keys::kPositionX.def, y = keys::kPositionY.def;
   int width = keys::kSizeX.def, height = keys::kSizeY.def;
   int colFile = keys::kColFileWidth.def, colExt = keys::kColExtWidth.def,
-      colFilter = keys::kColFilterWidth.def;
+      colFilter = keys::kColFilterWidth.def, colResult = keys::kColResultWidth.def;
   ExecSettings exec = DefaultExecSettings();
 };
 

@@ -21,4 +21,7 @@ enum {
   ID_LIST_CLEAR = 15,
   ID_FILE_LIST = 17,
   ID_STATUS_BAR = 18,
+  ID_STOP = 19,
+  ID_KEEP_FAILED = 20,
+  ID_DRY_RUN = 21,
 };

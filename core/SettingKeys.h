@@ -22,6 +22,7 @@ inline const Setting<int> kSizeY{wxS("size_y"), 480};
 inline const Setting<int> kColFileWidth{wxS("col_file_width"), 380};
 inline const Setting<int> kColExtWidth{wxS("col_ext_width"), 50};
 inline const Setting<int> kColFilterWidth{wxS("col_filter_width"), 150};
+inline const Setting<int> kColResultWidth{wxS("col_result_width"), 80};
 // The configured command.
 #ifdef __WINDOWS__
 inline const Setting<wxString> kExec{wxS("exec"), wxS("C:\\ptex\\bin\\dvipdfm.exe")};
@@ -33,6 +34,10 @@ inline const Setting<wxString> kOption{wxS("option"), wxString()};
 inline const Setting<wxString> kExtension{wxS("extension"), wxS("dvi")};
 inline const Setting<wxString> kOutputExt{wxS("output_ext"), wxString()};
 inline const Setting<wxString> kOutputPipe{wxS("output_pipe"), wxString()};
+// How a run goes: programs at once (0: one per core), and skipping rows whose output is
+// already newer than the file.
+inline const Setting<int> kJobs{wxS("jobs"), 1};
+inline const Setting<int> kSkipUpToDate{wxS("skip_up_to_date"), 0};
 // Folders the add and copy commands remember.
 inline const Setting<wxString> kAddFolderDlg{wxS("add_folder_dlg"), wxString()};
 inline const Setting<wxString> kCopyFolderPath{wxS("copy_folder_path"),

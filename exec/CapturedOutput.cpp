@@ -1,5 +1,7 @@
 #include "exec/CapturedOutput.h"
 
+#include <algorithm>
+
 #include "core/TextUtil.h"
 
 OutputLines SplitOutputLines(const std::string& bytes) {
@@ -32,7 +34,101 @@ std::string OutputFileBytes(const OutputLines& lines) {
 wxString DisplayLine(const std::string& line) {
   // The file-name conversion keeps every byte: valid UTF-8 as its characters, any other
   // byte as a character of its own.
-  wxString text = FromFileNameBytes(line);
-  if (text.empty() && !line.empty()) text = wxString(line.data(), wxConvISO8859_1, line.size());
+  // At most four bytes make one character: a longer line is cut before it is converted.
+  const std::string cut = line.size() > 4 * kMaxLogLine ? line.substr(0, 4 * kMaxLogLine) : line;
+  wxString text = FromFileNameBytes(cut);
+  if (text.empty() && !cut.empty()) text = wxString(cut.data(), wxConvISO8859_1, cut.size());
+  if (text.length() > kMaxLogLine || cut.size() < line.size())
+    text = text.Left(kMaxLogLine) + wxString(L"…");
   return text;
+}
+
+void BoundedCapture::Append(const char* data, size_t size) {
+  if (m_head.size() < m_keep) {
+    const size_t n = std::min(size, m_keep - m_head.size());
+    m_head.append(data, n);
+    data += n;
+    size -= n;
+  }
+  if (size == 0) return;
+  if (size >= m_keep) {  // only the last m_keep bytes of this piece can stay
+    m_dropped += m_tail.size() + (size - m_keep);
+    m_tail.assign(data + size - m_keep, m_keep);
+    m_tailStart = 0;
+    return;
+  }
+  if (m_tail.size() < m_keep) {
+    const size_t n = std::min(size, m_keep - m_tail.size());
+    m_tail.append(data, n);
+    data += n;
+    size -= n;
+  }
+  // The ring is full: each new byte takes the place of the oldest.
+  m_dropped += size;
+  while (size > 0) {
+    const size_t n = std::min(size, m_keep - m_tailStart);
+    m_tail.replace(m_tailStart, n, data, n);
+    m_tailStart = (m_tailStart + n) % m_keep;
+    data += n;
+    size -= n;
+  }
+}
+
+std::vector<wxString> BoundedCapture::LogLines() const {
+  std::vector<wxString> lines;
+  const std::string tail = m_tail.substr(m_tailStart) + m_tail.substr(0, m_tailStart);
+  if (m_dropped == 0) {
+    for (const std::string& line : SplitOutputLines(m_head + tail))
+      lines.push_back(DisplayLine(line));
+    return lines;
+  }
+  for (const std::string& line : SplitOutputLines(m_head)) lines.push_back(DisplayLine(line));
+  lines.push_back(wxString::Format(L"…（%s バイト省略）…", std::to_string(m_dropped)));
+  for (const std::string& line : SplitOutputLines(tail)) lines.push_back(DisplayLine(line));
+  return lines;
+}
+
+OutputFileCapture::OutputFileCapture() : m_file(std::tmpfile()), m_ok(m_file != nullptr) {}
+
+OutputFileCapture::~OutputFileCapture() {
+  if (m_file) std::fclose(m_file);
+}
+
+void OutputFileCapture::Put(const char* data, size_t size) {
+  if (size == 0) return;
+  if (m_ok && std::fwrite(data, 1, size, m_file) != size) m_ok = false;
+  m_size += size;
+  m_last = data[size - 1];
+}
+
+void OutputFileCapture::Append(const char* data, size_t size) {
+  if (size == 0) return;
+  if (m_pendingCr) {
+    m_pendingCr = false;
+    if (data[0] != '\n') Put("\r", 1);
+  }
+  size_t start = 0;
+  for (size_t i = 0; i < size; ++i) {
+    if (data[i] != '\r') continue;
+    if (i + 1 == size) {  // the next piece tells whether it ends a line
+      Put(data + start, i - start);
+      m_pendingCr = true;
+      return;
+    }
+    if (data[i + 1] == '\n') {
+      Put(data + start, i - start);
+      start = i + 1;
+    }
+  }
+  Put(data + start, size - start);
+}
+
+bool OutputFileCapture::Finish(std::string& bytes) {
+  if (m_pendingCr) Put("\r", 1);
+  m_pendingCr = false;
+  if (m_size > 0 && m_last != '\n') Put("\n", 1);
+  if (!m_ok || std::fflush(m_file) != 0) return false;
+  std::rewind(m_file);
+  bytes.resize(static_cast<size_t>(m_size));
+  return std::fread(bytes.data(), 1, bytes.size(), m_file) == bytes.size();
 }

@@ -4,15 +4,13 @@
 
 #include <wx/string.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
 /// A program's output cut into lines, each one as the bytes it wrote.
 using OutputLines = std::vector<std::string>;
-
-/// What a conversion does with its tool's standard output: the lines and the output name.
-using OutputHandler = std::function<void(const OutputLines& lines, const wxString& outputName)>;
 
 /// Cuts output at every line feed; a carriage return just before it is dropped, and a last
 /// line without a line feed is a line too. No output gives no lines.
@@ -22,5 +20,50 @@ OutputLines SplitOutputLines(const std::string& bytes);
 std::string OutputFileBytes(const OutputLines& lines);
 
 /// A line for the log: UTF-8 as text; bytes that are not valid UTF-8 stay visible one by
-/// one, and never take the rest of the line with them.
+/// one, and never take the rest of the line with them. A line longer than kMaxLogLine
+/// characters is cut there and ends in "…".
 wxString DisplayLine(const std::string& line);
+constexpr size_t kMaxLogLine = 4096;
+
+/// One output stream of a program as the log gets it: the first and the last `keep` bytes
+/// (512 KiB each by default), and how many bytes between them were dropped. Memory stays
+/// bounded whatever the program writes.
+class BoundedCapture {
+ public:
+  explicit BoundedCapture(size_t keep = 512 * 1024) : m_keep(keep) {}
+  void Append(const char* data, size_t size);
+  /// The kept lines, with one line "…（N バイト省略）…" where bytes were dropped.
+  std::vector<wxString> LogLines() const;
+  unsigned long long Dropped() const { return m_dropped; }
+
+ private:
+  size_t m_keep;
+  std::string m_head;
+  std::string m_tail;  // a ring of m_keep bytes once full; m_tailStart is its oldest byte
+  size_t m_tailStart = 0;
+  unsigned long long m_dropped = 0;
+};
+
+/// Streams a program's standard output into a file the way the output file's bytes are made
+/// (OutputFileBytes): a carriage return before a line feed is dropped and a last line gets
+/// its line feed. The bytes go to a temporary file, not to memory.
+class OutputFileCapture {
+ public:
+  OutputFileCapture();
+  ~OutputFileCapture();
+  OutputFileCapture(const OutputFileCapture&) = delete;
+  OutputFileCapture& operator=(const OutputFileCapture&) = delete;
+  void Append(const char* data, size_t size);
+  /// True when nothing was written (no lines: no output file).
+  bool Empty() const { return m_size == 0 && !m_pendingCr; }
+  /// All the bytes, completed; false when the temporary file failed.
+  bool Finish(std::string& bytes);
+
+ private:
+  void Put(const char* data, size_t size);
+  std::FILE* m_file;
+  bool m_ok;
+  bool m_pendingCr = false;
+  char m_last = '\n';
+  unsigned long long m_size = 0;
+};

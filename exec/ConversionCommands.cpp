@@ -1,12 +1,10 @@
 // The built-in conversions through jpeg2ps and convert.
-#include <wx/filefn.h>
+#include <wx/thread.h>
 #include <wx/utils.h>
 
 #include "app/MainFrame.h"
 #include "core/Messages.h"
-#include "core/SafeSave.h"
-#include "exec/RowRun.h"
-#include "filelist/FileExecList.h"
+#include "exec/RowLoop.h"
 #include "filelist/PathRules.h"
 
 namespace {
@@ -16,103 +14,61 @@ wxString SearchPath() {
   return path;
 }
 
-void LogOtherExtension(wxFrame* frame, const wxString& extension) {
-  LogLine(frame,
-          wxString::Format(L"ファイルの拡張子(%s)が異なります．スキップします．", extension));
-}
+// One conversion: its tool, the rows it takes and what it writes. jpeg2ps writes the EPS
+// document on its standard output, which becomes the file; convert writes its file itself.
+struct Conversion {
+  int id;
+  const wchar_t* tool;
+  const wchar_t* options;
+  const wchar_t* inputExtension;  // empty: every row
+  const wchar_t* format;          // empty: the tool's output is the file (jpeg2ps)
+  const wchar_t* outputExtension;
+};
 
-// A conversion must never write over the file it reads.
-bool IsOwnInput(wxFrame* frame, const wxString& name, const wxString& output) {
-  if (output != name) return false;
-  LogLine(frame,
-          wxString::Format(L"%s は入力ファイルと同じ名前になります．スキップします．", name));
-  return true;
-}
+const Conversion kConversions[] = {
+    {ID_JPEG2EPS, L"jpeg2ps", L"", L"jpg", L"", L"eps"},
+    {ID_CONVERT_JPG_EPS2, L"convert", L"-compress jpeg", L"", L"EPS2", L"eps"},
+    {ID_CONVERT_RLE_EPS2, L"convert", L"-compress RLE", L"", L"EPS2", L"eps"},
+    {ID_CONVERT_LZW_EPS2, L"convert", L"-compress LZW", L"", L"EPS2", L"eps"},
+    {ID_CONVERT_EPS_PNG, L"convert", L"", L"eps", L"PNG", L"png"},
+};
 
-void ShowProcessed(wxFrame* frame, int rows) {
-  ShowStatus(frame, wxString::Format(L"%dファイル処理しました．", rows));
+RunRecipe RecipeFor(const Conversion& c, const wxString& startFolder,
+                    const ExecSettings& settings) {
+  RunRecipe recipe;
+  recipe.extension = c.inputExtension;
+  recipe.anyExtension = recipe.extension.empty();
+  const wxString tool = FindTool(startFolder, c.tool, SearchPath());
+  recipe.jobFor = [c, tool](
+                      const wxString& name,
+                      const std::function<void(const wxString&)>& log) -> std::optional<RowJob> {
+    const wxString output = OutputNameFor(name, c.outputExtension);
+    // A conversion must never write over the file it reads.
+    if (output == name) {
+      log(wxString::Format(L"%s は入力ファイルと同じ名前になります．スキップします．", name));
+      return std::nullopt;
+    }
+    RowJob job;
+    job.upToDateOutput = output;
+    if (wxString(c.format).empty()) {
+      job.cmd = Jpeg2psCommandFor(tool, name);
+      job.outputFile = output;
+      job.logOutput = false;
+    } else {
+      job.cmd = ConvertCommandFor(tool, c.options, name, c.format, output);
+    }
+    return job;
+  };
+  recipe.closingStatus = [](int rows) {
+    return wxString::Format(L"%dファイル処理しました．", rows);
+  };
+  recipe.jobs = EffectiveJobs(settings.jobs, wxThread::GetCPUCount());
+  recipe.skipUpToDate = settings.skip_up_to_date;
+  return recipe;
 }
 }  // namespace
 
-void vaVorUriri::OnJpeg2Eps(wxCommandEvent& WXUNUSED(event)) {
-  if (m_running) return;
-  RunGuard guard(m_running);
-  const wxString tool = FindTool(m_startFolder, wxS("jpeg2ps"), SearchPath());
-  for (long row = 0; row < m_fileList->GetItemCount(); ++row) {
-    const wxString path = m_fileList->GetRowPath(row);
-    const wxString extension = m_fileList->GetRowExtension(row);
-    if (extension != wxS("jpg")) {
-      LogOtherExtension(this, extension);
-      continue;
-    }
-    const std::optional<wxString> name = EnterRowFolder(this, path);
-    if (!name) continue;
-    const wxString output = OutputNameFor(*name, wxS("eps"));
-    if (IsOwnInput(this, *name, output)) continue;
-    RunAndLog(this, guard, Jpeg2psCommandFor(tool, *name), [&](const ProgramResult& result) {
-      WriteOutputFile(SplitOutputLines(result.out), output);
-    });
-  }
-  ShowProcessed(this, m_fileList->GetItemCount());
-}
-
-void vaVorUriri::RunConvert(const wxString& options, const wxString& inputExtension,
-                            const wxString& format, const wxString& outputExtension,
-                            OutputHandler handler) {
-  if (m_running) return;
-  RunGuard guard(m_running);
-  const wxString tool = FindTool(m_startFolder, wxS("convert"), SearchPath());
-  for (long row = 0; row < m_fileList->GetItemCount(); ++row) {
-    const wxString path = m_fileList->GetRowPath(row);
-    const wxString extension = m_fileList->GetRowExtension(row);
-    if (!inputExtension.empty() && extension != inputExtension) {
-      LogOtherExtension(this, extension);
-      continue;
-    }
-    const std::optional<wxString> name = EnterRowFolder(this, path);
-    if (!name) continue;
-    const wxString output = OutputNameFor(*name, outputExtension);
-    if (IsOwnInput(this, *name, output)) continue;
-    RunAndLog(this, guard, ConvertCommandFor(tool, options, *name, format, output),
-              [&](const ProgramResult& result) {
-                if (handler) handler(SplitOutputLines(result.out), output);
-              });
-  }
-  ShowProcessed(this, m_fileList->GetItemCount());
-}
-
-void vaVorUriri::WriteOutputFile(const OutputLines& lines, const wxString& outputName) {
-  if (lines.empty()) return;
-  const wxString path = wxGetCwd() + wxFILE_SEP_PATH + outputName;
-  LogLine(this, wxString::Format(L"%s を出力中．．．", path));
-  if (!ReplaceFileContents(path, OutputFileBytes(lines)))
-    LogLine(this, wxString::Format(L"%s を書き込めませんでした．", path));
-}
-
-void vaVorUriri::LogOutputLines(const OutputLines& lines, const wxString& WXUNUSED(outputName)) {
-  for (const std::string& line : lines) LogLine(this, DisplayLine(line));
-}
-
-void vaVorUriri::OnConvertJpgEps2(wxCommandEvent& WXUNUSED(event)) {
-  using namespace std::placeholders;
-  RunConvert(wxS("-compress jpeg"), wxString(), wxS("EPS2"), wxS("eps"),
-             std::bind(&vaVorUriri::LogOutputLines, this, _1, _2));
-}
-
-void vaVorUriri::OnConvertRleEps2(wxCommandEvent& WXUNUSED(event)) {
-  using namespace std::placeholders;
-  RunConvert(wxS("-compress RLE"), wxString(), wxS("EPS2"), wxS("eps"),
-             std::bind(&vaVorUriri::LogOutputLines, this, _1, _2));
-}
-
-void vaVorUriri::OnConvertLzwEps2(wxCommandEvent& WXUNUSED(event)) {
-  using namespace std::placeholders;
-  RunConvert(wxS("-compress LZW"), wxString(), wxS("EPS2"), wxS("eps"),
-             std::bind(&vaVorUriri::LogOutputLines, this, _1, _2));
-}
-
-void vaVorUriri::OnConvertEpsPng(wxCommandEvent& WXUNUSED(event)) {
-  using namespace std::placeholders;
-  RunConvert(wxString(), wxS("eps"), wxS("PNG"), wxS("png"),
-             std::bind(&vaVorUriri::LogOutputLines, this, _1, _2));
+void vaVorUriri::OnConversion(wxCommandEvent& event) {
+  for (const Conversion& c : kConversions)
+    if (c.id == event.GetId()) return RunRows(RecipeFor(c, m_startFolder, m_execSettings));
 }

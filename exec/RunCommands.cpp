@@ -1,25 +1,54 @@
-// Running the configured command over the list.
+// Running the configured command over the list, checking what it would run, and stopping
+// a run.
+#include <wx/thread.h>
+
 #include "app/MainFrame.h"
 #include "core/Messages.h"
-#include "exec/CapturedOutput.h"
-#include "exec/RowRun.h"
+#include "exec/RowLoop.h"
 #include "filelist/FileExecList.h"
+#include "filelist/PathRules.h"
 
-void vaVorUriri::OnRun(wxCommandEvent& WXUNUSED(event)) {
+RunRecipe vaVorUriri::RunCommandRecipe() const {
+  RunRecipe recipe;
+  const ExecSettings settings = m_execSettings;
+  recipe.extension = settings.extension;
+  recipe.jobFor = [settings](const wxString& name, const auto&) -> std::optional<RowJob> {
+    RowJob job;
+    job.cmd = RunCommandFor(settings, name);
+    if (!settings.output_ext.empty()) job.upToDateOutput = OutputNameFor(name, settings.output_ext);
+    return job;
+  };
+  recipe.closingStatus = [](int rows) { return wxString::Format(wxS("Run %d files."), rows); };
+  recipe.jobs = EffectiveJobs(settings.jobs, wxThread::GetCPUCount());
+  recipe.skipUpToDate = settings.skip_up_to_date;
+  return recipe;
+}
+
+void vaVorUriri::OnRun(wxCommandEvent& WXUNUSED(event)) { RunRows(RunCommandRecipe()); }
+
+void vaVorUriri::OnDryRun(wxCommandEvent& WXUNUSED(event)) {
   if (m_running) return;
-  RunGuard guard(m_running);
-  for (long row = 0; row < m_fileList->GetItemCount(); ++row) {
-    const wxString path = m_fileList->GetRowPath(row);
-    const wxString extension = m_fileList->GetRowExtension(row);
-    if (extension != m_execSettings.extension) {
-      LogLine(this,
-              wxString::Format(L"ファイルの拡張子(%s)が異なります．スキップします．", extension));
-      continue;
-    }
-    const std::optional<wxString> name = EnterRowFolder(this, path);
-    if (!name) continue;
-    RunAndLog(this, guard, RunCommandFor(m_execSettings, *name),
-              [this](const ProgramResult& result) { LogLinesOf(this, result.out); });
+  LogDryRun(this, m_fileList, RunCommandRecipe());
+}
+
+void vaVorUriri::OnStop(wxCommandEvent& WXUNUSED(event)) {
+  if (m_activeRun) m_activeRun->RequestStop();
+}
+
+void vaVorUriri::RunRows(RunRecipe recipe) {
+  if (m_running) return;
+  m_running = true;
+  EnableRunCommands(false);
+  m_fileList->SetLocked(true);
+  {
+    RowLoop loop(this, m_fileList, std::move(recipe), m_runTimings);
+    m_activeRun = &loop;
+    loop.Run();
+    m_activeRun = nullptr;
   }
-  ShowStatus(this, wxString::Format(wxS("Run %d files."), m_fileList->GetItemCount()));
+  m_fileList->SetLocked(false);
+  EnableRunCommands(true);
+  m_running = false;
+  // The close box, Ctrl-Q or a signal came during the run: it has stopped, now quit.
+  if (m_quitAfterRun) Destroy();
 }

@@ -1,20 +1,85 @@
 #pragma once
-// Starting one outside program and waiting for it: the only place where Kelvane starts
-// processes. No shell is involved; the arguments reach the program as the given bytes.
+// Starting outside programs and following them while they run: the only place where
+// Kelvane starts processes. No shell is involved; the arguments reach the program as the
+// given bytes. Each program starts in the current working folder, with its standard input
+// empty (the null device) and in a process group of its own, so that stopping it also
+// ends whatever it started.
 
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
-struct ProgramResult {
+/// How a program ended.
+struct ProgramEnd {
   bool started = false;  ///< false when the program could not be started at all
-  int status = 0;        ///< exit status; minus the signal number when a signal ended it
-  std::string out;       ///< everything it wrote on standard output, as bytes
-  std::string err;       ///< everything it wrote on standard error (or why it did not start)
+  int status = 0;        ///< exit status; minus the signal number when a signal ended it; -1 when
+                         ///< how it ended could not be learnt
+  int signal = 0;        ///< the signal that ended it, or 0
+  bool Succeeded() const { return started && signal == 0 && status == 0; }
 };
 
-/// Runs argv[0] (looked for on PATH when it names no folder) with the arguments argv[1…],
-/// in the current working folder, and waits for it to end. Its standard output and error
-/// are captured; `turn` is called every few milliseconds while it runs, so the window can
-/// keep painting.
-ProgramResult RunProgram(const std::vector<std::string>& argv, const std::function<void()>& turn);
+/// Receives a program's output piece by piece, as it arrives.
+using OutputSink = std::function<void(const char* data, size_t size)>;
+
+/// Timings of a running program; tests shorten them.
+struct ProgramTimings {
+  /// After the program itself has ended, how long its output pipes may stay open (held by
+  /// something it left running) before the row is taken as ended.
+  std::chrono::milliseconds drainGrace{200};
+  /// After a stop request, how long the group has to end before it is killed.
+  std::chrono::milliseconds killDelay{3000};
+};
+
+/// One outside program, started at construction and followed until it has ended.
+class RunningProgram {
+ public:
+  /// Starts argv[0] (looked for on PATH when it names no folder). `out` and `err` get what
+  /// it writes on its standard output and error. When it cannot start, Ended() is true at
+  /// once, End().started false and StartError() says why.
+  RunningProgram(const std::vector<std::string>& argv, OutputSink out, OutputSink err,
+                 ProgramTimings timings = {});
+  /// A program still running is stopped (its group killed) without waiting.
+  ~RunningProgram();
+  RunningProgram(const RunningProgram&) = delete;
+  RunningProgram& operator=(const RunningProgram&) = delete;
+
+  /// Reads what has arrived, notices the end, and carries out a pending stop. Returns
+  /// true once the program has ended and its output is read.
+  bool Service();
+  bool Ended() const;
+  ProgramEnd End() const;
+  const std::string& StartError() const;
+
+  /// Asks the program and everything in its group to end (SIGTERM; on Windows the
+  /// process and its job end at once); after the kill delay whatever is left is killed.
+  void Stop();
+
+  /// Waits until one of the programs has something to read or has ended, or until
+  /// `timeout` has passed.
+  static void WaitAny(const std::vector<RunningProgram*>& programs,
+                      std::chrono::milliseconds timeout);
+
+  /// Ends every process still left in the groups of programs that have ended (a tool's
+  /// background child); called when a run is stopped and when Kelvane quits.
+  static void EndLeftovers();
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> m_impl;
+};
+
+/// The result of RunProgram: how it ended and all that it wrote.
+struct ProgramResult {
+  bool started = false;
+  int status = 0;
+  std::string out;  ///< everything it wrote on standard output, as bytes
+  std::string err;  ///< everything it wrote on standard error (or why it did not start)
+};
+
+/// Runs the program to its end, keeping all its output; `turn` is called every few
+/// milliseconds while it runs, so a window can keep painting.
+ProgramResult RunProgram(const std::vector<std::string>& argv, const std::function<void()>& turn,
+                         ProgramTimings timings = {});

@@ -1,6 +1,5 @@
-// RunProgram on POSIX systems: posix_spawnp with two pipes, drained with poll() while the
-// program runs. Cheaper than the toolkit's synchronous execute, which forks the whole
-// program and closes every descriptor for each run.
+// RunningProgram on POSIX systems: posix_spawnp with two pipes read while the program
+// runs, the program leading a process group of its own, its standard input /dev/null.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -9,9 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
+#include <vector>
 
 #include "exec/Spawn.h"
 
@@ -19,17 +19,6 @@ extern char** environ;
 
 namespace {
 using Clock = std::chrono::steady_clock;
-constexpr auto kTurnEvery = std::chrono::milliseconds(50);
-
-struct FileDescriptor {
-  explicit FileDescriptor(int d) : fd(d) {}
-  ~FileDescriptor() {
-    if (fd >= 0) close(fd);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int fd;
-};
 
 // A descriptor that becomes readable when the process ends; -1 where there is none.
 int OpenProcessDescriptor(pid_t pid) {
@@ -41,48 +30,17 @@ int OpenProcessDescriptor(pid_t pid) {
 #endif
 }
 
-class Pipe {
- public:
-  Pipe() { m_ok = pipe2(m_fd, O_CLOEXEC) == 0; }
-  ~Pipe() {
-    CloseRead();
-    CloseWrite();
-  }
-  bool Ok() const { return m_ok; }
-  int Read() const { return m_fd[0]; }
-  int Write() const { return m_fd[1]; }
-  void CloseRead() { CloseFd(m_fd[0]); }
-  void CloseWrite() { CloseFd(m_fd[1]); }
-
- private:
-  static void CloseFd(int& fd) {
-    if (fd >= 0) close(fd);
-    fd = -1;
-  }
-  int m_fd[2] = {-1, -1};
-  bool m_ok = false;
-};
-
-// Reads what the pipe holds now. False at its end (or on an error, which ends it too).
-bool ReadSome(int fd, std::string& into) {
-  char buf[65536];
-  for (;;) {
-    const ssize_t n = read(fd, buf, sizeof buf);
-    if (n > 0) {
-      into.append(buf, static_cast<size_t>(n));
-      if (static_cast<size_t>(n) < sizeof buf) return true;
-      continue;
-    }
-    if (n == 0) return false;
-    if (errno == EINTR) continue;
-    return errno == EAGAIN || errno == EWOULDBLOCK;
-  }
+void CloseFd(int& fd) {
+  if (fd >= 0) close(fd);
+  fd = -1;
 }
 
-int StatusOf(int wstatus) {
-  if (WIFEXITED(wstatus)) return WEXITSTATUS(wstatus);
-  if (WIFSIGNALED(wstatus)) return -WTERMSIG(wstatus);
-  return -1;
+bool GroupAlive(pid_t group) { return group > 0 && kill(-group, 0) == 0; }
+
+// Groups whose leader has ended while something else of them still ran.
+std::vector<pid_t>& Leftovers() {
+  static std::vector<pid_t> groups;
+  return groups;
 }
 
 struct SpawnSetup {
@@ -90,19 +48,21 @@ struct SpawnSetup {
   posix_spawnattr_t attr;
   SpawnSetup(int out, int err) {
     posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, err, STDERR_FILENO);
     // The program starts with every signal at its default and none blocked, whatever the
-    // toolkit did to its own (SIGPIPE ignored, for one).
+    // toolkit did to its own (SIGPIPE ignored, for one), in a process group of its own.
     posix_spawnattr_init(&attr);
     sigset_t none, defaults;
     sigemptyset(&none);
     sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    sigaddset(&defaults, SIGCHLD);
+    for (int sig : {SIGPIPE, SIGCHLD, SIGTERM, SIGINT, SIGHUP}) sigaddset(&defaults, sig);
     posix_spawnattr_setsigmask(&attr, &none);
     posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    posix_spawnattr_setpgroup(&attr, 0);
+    posix_spawnattr_setflags(
+        &attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
   }
   ~SpawnSetup() {
     posix_spawnattr_destroy(&attr);
@@ -111,100 +71,204 @@ struct SpawnSetup {
 };
 }  // namespace
 
-ProgramResult RunProgram(const std::vector<std::string>& argv, const std::function<void()>& turn) {
-  ProgramResult result;
-  if (argv.empty()) return result;
-  Pipe out, err;
-  if (!out.Ok() || !err.Ok()) {
-    result.err = std::string("pipe: ") + std::strerror(errno) + "\n";
-    return result;
+struct RunningProgram::Impl {
+  OutputSink sinks[2];
+  ProgramTimings timings;
+  int pipes[2] = {-1, -1};  // read ends: standard output, standard error
+  int ended = -1;           // process descriptor
+  pid_t pid = -1;
+  bool started = false;
+  bool reaped = false;
+  bool done = false;
+  int status = 0;
+  int signal = 0;
+  std::string startError;
+  Clock::time_point reapedAt;
+  bool stopping = false;
+  bool killed = false;
+  Clock::time_point stopAt;
+
+  ~Impl() {
+    for (int& fd : pipes) CloseFd(fd);
+    CloseFd(ended);
+  }
+
+  // Reads what one pipe holds now, at most a few MiB so the window keeps its turn. False at
+  // its end or on an error.
+  bool ReadSome(int which) {
+    char buf[65536];
+    for (size_t total = 0; total < (4u << 20);) {
+      const ssize_t n = read(pipes[which], buf, sizeof buf);
+      if (n > 0) {
+        total += static_cast<size_t>(n);
+        if (sinks[which]) sinks[which](buf, static_cast<size_t>(n));
+        continue;
+      }
+      if (n == 0) return false;
+      if (errno == EINTR) continue;
+      return errno == EAGAIN || errno == EWOULDBLOCK;
+    }
+    return true;
+  }
+
+  void ReadPipes() {
+    for (int which = 0; which < 2; ++which)
+      if (pipes[which] >= 0 && !ReadSome(which)) CloseFd(pipes[which]);
+  }
+
+  void TryReap() {
+    for (;;) {
+      int wstatus = 0;
+      const pid_t r = waitpid(pid, &wstatus, WNOHANG);
+      if (r == 0) return;
+      if (r < 0 && errno == EINTR) continue;
+      reaped = true;
+      reapedAt = Clock::now();
+      CloseFd(ended);
+      if (r < 0) {  // someone else took it: how it ended is unknown, so it did not succeed
+        status = -1;
+      } else if (WIFEXITED(wstatus)) {
+        status = WEXITSTATUS(wstatus);
+      } else if (WIFSIGNALED(wstatus)) {
+        signal = WTERMSIG(wstatus);
+        status = -signal;
+      } else {
+        status = -1;
+      }
+      if (GroupAlive(pid)) Leftovers().push_back(pid);
+      return;
+    }
+  }
+};
+
+RunningProgram::RunningProgram(const std::vector<std::string>& argv, OutputSink out, OutputSink err,
+                               ProgramTimings timings)
+    : m_impl(std::make_unique<Impl>()) {
+  Impl& p = *m_impl;
+  p.sinks[0] = std::move(out);
+  p.sinks[1] = std::move(err);
+  p.timings = timings;
+  p.done = true;
+  if (argv.empty()) {
+    p.startError = "no program";
+    return;
+  }
+  int fds[2][2] = {{-1, -1}, {-1, -1}};
+  const auto fail = [&](const std::string& what, int error) {
+    p.startError = what + ": " + std::strerror(error);
+    for (auto& pair : fds)
+      for (int& fd : pair) CloseFd(fd);
+  };
+  for (auto& pair : fds) {
+    if (pipe2(pair, O_CLOEXEC) != 0) {
+      fail("pipe", errno);
+      return;
+    }
+    const int flags = fcntl(pair[0], F_GETFL);
+    if (flags < 0 || fcntl(pair[0], F_SETFL, flags | O_NONBLOCK) < 0) {
+      fail("fcntl", errno);
+      return;
+    }
   }
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
-
-  pid_t pid = -1;
   {
-    SpawnSetup setup(out.Write(), err.Write());
-    const int rc = posix_spawnp(&pid, args[0], &setup.actions, &setup.attr, args.data(), environ);
+    SpawnSetup setup(fds[0][1], fds[1][1]);
+    const int rc = posix_spawnp(&p.pid, args[0], &setup.actions, &setup.attr, args.data(), environ);
     if (rc != 0) {
-      result.err = argv[0] + ": " + std::strerror(rc) + "\n";
-      return result;
+      fail(argv[0], rc);
+      return;
     }
   }
-  result.started = true;
-  out.CloseWrite();
-  err.CloseWrite();
-  fcntl(out.Read(), F_SETFL, fcntl(out.Read(), F_GETFL) | O_NONBLOCK);
-  fcntl(err.Read(), F_SETFL, fcntl(err.Read(), F_GETFL) | O_NONBLOCK);
+  CloseFd(fds[0][1]);
+  CloseFd(fds[1][1]);
+  p.pipes[0] = fds[0][0];
+  p.pipes[1] = fds[1][0];
+  p.ended = OpenProcessDescriptor(p.pid);
+  p.started = true;
+  p.done = false;
+}
 
-  auto lastTurn = Clock::now();
-  const auto maybeTurn = [&] {
-    if (turn && Clock::now() - lastTurn >= kTurnEvery) {
-      turn();
-      lastTurn = Clock::now();
-    }
-  };
-  int wstatus = 0;
-  bool reaped = false;
-  const auto tryReap = [&] {
-    for (;;) {
-      const pid_t r = waitpid(pid, &wstatus, WNOHANG);
-      if (r == pid) return reaped = true;
-      if (r < 0 && errno == EINTR) continue;
-      if (r < 0) {  // someone else took it: nothing more to learn
-        wstatus = 0;
-        return reaped = true;
-      }
-      return false;
-    }
-  };
+RunningProgram::~RunningProgram() {
+  Impl& p = *m_impl;
+  if (!p.started || p.reaped) return;
+  kill(-p.pid, SIGKILL);
+  while (waitpid(p.pid, nullptr, 0) < 0 && errno == EINTR) {
+  }
+}
 
-  // Drain both pipes while the program runs. Where the system can say when a process
-  // ends (a process descriptor), the wait wakes at that moment; elsewhere it looks now
-  // and then once the pipes are closed.
-  FileDescriptor ended(OpenProcessDescriptor(pid));
-  int idleRounds = 0;
-  while (!reaped) {
-    pollfd fds[3];
-    nfds_t n = 0;
-    for (Pipe* p : {&out, &err})
-      if (p->Read() >= 0) fds[n++] = pollfd{p->Read(), POLLIN, 0};
-    if (ended.fd >= 0) fds[n++] = pollfd{ended.fd, POLLIN, 0};
-    if (n == 0) {  // pipes closed, nothing to wait on: the program ends at once, normally
-      if (tryReap()) break;
-      if (++idleRounds < 50) {
-        usleep(20);
-      } else {
-        poll(nullptr, 0, 5);
-        maybeTurn();
-      }
-      continue;
-    }
-    const int ready = poll(fds, n, 10);
-    if (ready < 0 && errno != EINTR) break;
-    bool exited = false;
-    for (nfds_t i = 0; i < n && ready > 0; ++i) {
-      if (fds[i].revents == 0) continue;
-      if (fds[i].fd == ended.fd) {
-        exited = true;
-        continue;
-      }
-      Pipe& p = fds[i].fd == out.Read() ? out : err;
-      if (!ReadSome(p.Read(), p.Read() == out.Read() ? result.out : result.err)) p.CloseRead();
-    }
-    if ((exited || ready == 0) && tryReap()) {
-      // What it wrote is in the pipes already; something it started may keep them open.
-      if (out.Read() >= 0) ReadSome(out.Read(), result.out);
-      if (err.Read() >= 0) ReadSome(err.Read(), result.err);
-      break;
-    }
-    maybeTurn();
+bool RunningProgram::Service() {
+  Impl& p = *m_impl;
+  if (p.done) return true;
+  p.ReadPipes();
+  if (!p.reaped) p.TryReap();
+  const auto now = Clock::now();
+  if (p.stopping && !p.killed && now - p.stopAt >= p.timings.killDelay) {
+    p.killed = true;
+    if (GroupAlive(p.pid)) kill(-p.pid, SIGKILL);
   }
-  if (!reaped) {  // poll failed: wait as the system allows
-    while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
-    }
+  if (!p.reaped) return false;
+  const bool pipesOpen = p.pipes[0] >= 0 || p.pipes[1] >= 0;
+  if (pipesOpen && now - p.reapedAt < p.timings.drainGrace) return false;
+  p.ReadPipes();  // what it wrote before it ended is in the pipes already
+  for (int& fd : p.pipes) CloseFd(fd);
+  p.done = true;
+  return true;
+}
+
+bool RunningProgram::Ended() const { return m_impl->done; }
+
+ProgramEnd RunningProgram::End() const {
+  ProgramEnd end;
+  end.started = m_impl->started;
+  end.status = m_impl->status;
+  end.signal = m_impl->signal;
+  return end;
+}
+
+const std::string& RunningProgram::StartError() const { return m_impl->startError; }
+
+void RunningProgram::Stop() {
+  Impl& p = *m_impl;
+  if (!p.started || p.stopping) return;
+  p.stopping = true;
+  p.stopAt = Clock::now();
+  if (GroupAlive(p.pid)) kill(-p.pid, SIGTERM);
+}
+
+void RunningProgram::WaitAny(const std::vector<RunningProgram*>& programs,
+                             std::chrono::milliseconds timeout) {
+  std::vector<pollfd> fds;
+  bool polling = false;  // some program has ended but its pipes are not yet read to their end
+  for (RunningProgram* program : programs) {
+    Impl& p = *program->m_impl;
+    if (p.done) return;  // something to pick up at once
+    for (int fd : p.pipes)
+      if (fd >= 0) fds.push_back(pollfd{fd, POLLIN, 0});
+    if (p.ended >= 0) fds.push_back(pollfd{p.ended, POLLIN, 0});
+    if (!p.reaped && p.ended < 0) polling = true;  // no process descriptor: look now and then
+    if (p.reaped || p.stopping) polling = true;    // a grace or a kill delay runs out
   }
-  result.status = StatusOf(wstatus);
-  return result;
+  int ms = static_cast<int>(timeout.count());
+  if (polling) ms = std::min(ms, 5);
+  if (fds.empty()) {
+    if (ms > 0) poll(nullptr, 0, ms);
+    return;
+  }
+  // An error other than an interruption (it should not happen) is no reason to stop
+  // draining: the next round reads again.
+  if (poll(fds.data(), fds.size(), ms) < 0 && errno != EINTR) poll(nullptr, 0, 1);
+}
+
+void RunningProgram::EndLeftovers() {
+  std::vector<pid_t> groups;
+  groups.swap(Leftovers());
+  for (pid_t g : groups)
+    if (GroupAlive(g)) kill(-g, SIGTERM);
+  const auto deadline = Clock::now() + ProgramTimings{}.killDelay;
+  for (pid_t g : groups) {
+    while (GroupAlive(g) && Clock::now() < deadline) poll(nullptr, 0, 10);
+    if (GroupAlive(g)) kill(-g, SIGKILL);
+  }
 }

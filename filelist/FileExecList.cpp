@@ -15,14 +15,13 @@
 #include "filelist/FilterRules.h"
 #include "filelist/ListRules.h"
 #include "filelist/PathRules.h"
+#include "filelist/RowResults.h"
 
-// clang-format off
 wxBEGIN_EVENT_TABLE(FileExecList, wxListCtrl)
   EVT_MENU(ID_LIST_CLEAR, FileExecList::OnDeleteSelected)
   EVT_LIST_COL_CLICK(ID_FILE_LIST, FileExecList::OnColumnClick)
   EVT_LIST_ITEM_RIGHT_CLICK(ID_FILE_LIST, FileExecList::OnItemRightClick)
 wxEND_EVENT_TABLE()
-// clang-format on
 
 FileExecList::FileExecList(wxFrame* parent, wxWindowID id, const int widths[3], const wxPoint& pos,
                            const wxSize& size, long style)
@@ -30,6 +29,7 @@ FileExecList::FileExecList(wxFrame* parent, wxWindowID id, const int widths[3], 
   InsertColumn(0, L"ファイル名", wxLIST_FORMAT_LEFT, widths[0]);
   InsertColumn(1, L"拡張子", wxLIST_FORMAT_CENTRE, widths[1]);
   InsertColumn(2, L"フィルター", wxLIST_FORMAT_CENTRE, widths[2]);
+  InsertColumn(3, L"結果", wxLIST_FORMAT_LEFT, widths[3]);
   SetDropTarget(new DndFile(this));
 }
 
@@ -61,6 +61,7 @@ int wxCALLBACK CompareDescending(wxIntPtr a, wxIntPtr b, wxIntPtr sortData) {
 }
 
 void FileExecList::OnColumnClick(wxListEvent& WXUNUSED(event)) {
+  if (m_locked) return;
   SortItems(m_sortAscending ? CompareAscending : CompareDescending, 0);
   m_sortAscending = !m_sortAscending;
 }
@@ -72,6 +73,7 @@ void FileExecList::OnItemRightClick(wxListEvent& event) {
 }
 
 void FileExecList::OnDeleteSelected(wxCommandEvent& WXUNUSED(event)) {
+  if (m_locked) return;
   int count = 0;
   long n = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
   while (n != -1) {
@@ -155,7 +157,32 @@ void FileExecList::FilterByNumber(int increment) {
   }
 }
 
+void FileExecList::SetRowResult(long row, const wxString& text) {
+  if (row >= 0 && row < GetItemCount()) SetItem(row, 3, text);
+}
+
+wxString FileExecList::GetRowResult(long row) const {
+  if (row < 0 || row >= GetItemCount()) return wxString();
+  return GetItemText(row, 3);
+}
+
+void FileExecList::ClearResults() {
+  for (long row = 0; row < GetItemCount(); ++row)
+    if (!GetItemText(row, 3).empty()) SetItem(row, 3, wxString());
+}
+
+int FileExecList::KeepFailedRows() {
+  int count = 0;
+  for (long row = GetItemCount() - 1; row >= 0; --row) {
+    if (IsFailureText(GetItemText(row, 3))) continue;
+    DeleteItem(row);
+    ++count;
+  }
+  return count;
+}
+
 bool DndFile::OnDropFiles(wxCoord WXUNUSED(x), wxCoord WXUNUSED(y), const wxArrayString& paths) {
+  if (m_list->IsLocked()) return false;
   for (const wxString& path : paths) m_list->AppendPath(path);
   return true;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The list of files every command works on. The control itself is the only store of the
 // rows: column 0 the path as added, column 1 its extension in capitals, column 2 what the
-// filter or copy command wrote, and as item data the insertion number that a header click
-// sorts by.
+// filter or copy command wrote, column 3 the last run's result of the row, and as item data
+// the insertion number that a header click sorts by.
 
 #include <wx/dnd.h>
 #include <wx/frame.h>
@@ -10,7 +10,7 @@
 
 class FileExecList : public wxListCtrl {
  public:
-  FileExecList(wxFrame* parent, wxWindowID id, const int widths[3], const wxPoint& pos,
+  FileExecList(wxFrame* parent, wxWindowID id, const int widths[4], const wxPoint& pos,
                const wxSize& size, long style);
 
   void InsertPath(long index, const wxString& path);
@@ -29,6 +29,19 @@ class FileExecList : public wxListCtrl {
   /// Keeps the rows whose number field is a multiple of `increment` (never 0).
   void FilterByNumber(int increment);
 
+  /// Column 3: the last run's result of the row.
+  void SetRowResult(long row, const wxString& text);
+  wxString GetRowResult(long row) const;
+  /// Empties column 3 of every row.
+  void ClearResults();
+  /// Deletes every row whose result is not a failure; gives the count.
+  int KeepFailedRows();
+
+  /// While locked (a run goes on) the rows stay as they are: drops, the row popup's
+  /// delete and header clicks are refused.
+  void SetLocked(bool locked) { m_locked = locked; }
+  bool IsLocked() const { return m_locked; }
+
  private:
   void OnDeleteSelected(wxCommandEvent& event);
   void OnColumnClick(wxListEvent& event);
@@ -36,6 +49,7 @@ class FileExecList : public wxListCtrl {
 
   wxFrame* m_frame;
   bool m_sortAscending = true;
+  bool m_locked = false;
 
   wxDECLARE_EVENT_TABLE();
 };

@@ -42,3 +42,8 @@ void vaVorUriri::OnCopy(wxCommandEvent& WXUNUSED(event)) {
   Write(*m_config, keys::kCopyFolderPath, *folder);
   m_fileList->CopyFilesTo(*folder);
 }
+
+void vaVorUriri::OnKeepFailed(wxCommandEvent& WXUNUSED(event)) {
+  if (m_running) return;
+  LogAndShow(this, ClearedMessage(m_fileList->KeepFailedRows()));
+}

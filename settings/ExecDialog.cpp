@@ -11,13 +11,11 @@
 
 wxIMPLEMENT_CLASS(ExecDialog, wxDialog);
 
-// clang-format off
 wxBEGIN_EVENT_TABLE(ExecDialog, wxDialog)
   EVT_BUTTON(ExecDialog::ID_BROWSE, ExecDialog::OnBrowse)
   EVT_BUTTON(wxID_OK, ExecDialog::OnOK)
   EVT_BUTTON(wxID_CANCEL, ExecDialog::OnCancel)
 wxEND_EVENT_TABLE()
-// clang-format on
 
 namespace {
 wxTextCtrl* NewField(wxWindow* parent, const wxString& text, int width) {

@@ -4,17 +4,26 @@
 #include <wx/string.h>
 
 struct ExecSettings {
-  wxString exec;         ///< the program, first on every command line
-  wxString option;       ///< the options placed after the program
-  wxString extension;    ///< extension (no dot) a row must have to be run
-  wxString output_ext;   ///< output file's extension; empty: no output name
-  wxString output_pipe;  ///< text placed between input and output name, blanks included
+  wxString exec;                 ///< the program, first on every command line
+  wxString option;               ///< the options placed after the program
+  wxString extension;            ///< extension (no dot) a row must have to be run
+  wxString output_ext;           ///< output file's extension; empty: no output name
+  wxString output_pipe;          ///< text placed between input and output name, blanks included
+  int jobs = 1;                  ///< programs run at once; 0: as many as the machine has cores
+  bool skip_up_to_date = false;  ///< skip a row whose output is at least as new as the file
 
   bool operator==(const ExecSettings& o) const {
     return exec == o.exec && option == o.option && extension == o.extension &&
-           output_ext == o.output_ext && output_pipe == o.output_pipe;
+           output_ext == o.output_ext && output_pipe == o.output_pipe && jobs == o.jobs &&
+           skip_up_to_date == o.skip_up_to_date;
   }
 };
 
 /// The settings a first start uses.
 ExecSettings DefaultExecSettings();
+
+/// The highest number of programs at once the settings accept.
+constexpr int kMaxJobs = 64;
+/// `jobs` as a run uses it: 0 gives the number of cores, anything else is kept within
+/// 1 to kMaxJobs.
+int EffectiveJobs(int jobs, int cores);

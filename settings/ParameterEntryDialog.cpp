@@ -12,12 +12,10 @@
 
 wxIMPLEMENT_CLASS(ParameterEntryDialog, wxDialog);
 
-// clang-format off
 wxBEGIN_EVENT_TABLE(ParameterEntryDialog, wxDialog)
   EVT_BUTTON(wxID_OK, ParameterEntryDialog::OnOK)
   EVT_BUTTON(wxID_CANCEL, ParameterEntryDialog::OnCancel)
 wxEND_EVENT_TABLE()
-// clang-format on
 
 ParameterEntryDialog::ParameterEntryDialog(wxWindow* parent, const wxString& title,
                                            NumericParameterList& params, const wxPoint& pos,

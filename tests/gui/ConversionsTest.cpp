@@ -57,7 +57,8 @@ TEST_F(Conversions, Jpeg2psOutputBecomesTheEpsFileByteForByte) {
   EXPECT_FALSE(wxFileExists(files / "b.eps"));
   EXPECT_EQ(ReadBytes(files / "empty.eps"), "older");  // no output: no file written
   EXPECT_TRUE(wxDirExists(files / "blocked.eps"));
-  EXPECT_EQ(Status(), wxString(L"5ファイル処理しました．"));
+  // empty.jpg made jpeg2ps fail.
+  EXPECT_TRUE(Status().StartsWith(L"5 件: 成功 3，失敗 1，スキップ 1（")) << Status();
 
   const std::vector<wxString> log = LogMessages();
   const std::vector<wxString> start = {
@@ -79,7 +80,8 @@ TEST_F(Conversions, Jpeg2psOutputBecomesTheEpsFileByteForByte) {
   ASSERT_GE(log.size(), start.size());
   EXPECT_EQ(std::vector<wxString>(log.begin(), log.begin() + start.size()), start);
   EXPECT_TRUE(Logged(files.Path() + L"/blocked.eps を書き込めませんでした．"));
-  EXPECT_EQ(log.back(), wxString(L"終了"));
+  EXPECT_EQ(log[log.size() - 2], wxString(L"終了"));
+  EXPECT_EQ(log.back(), Status());
 }
 
 TEST_F(Conversions, AMissingToolIsReportedAndNothingIsWritten) {
@@ -99,7 +101,7 @@ TEST_F(Conversions, AMissingToolIsReportedAndNothingIsWritten) {
     EXPECT_TRUE(Logged(c.tool + ": No such file or directory"));
     EXPECT_TRUE(Logged(L"プログラムを起動できませんでした．"));
     EXPECT_FALSE(wxFileExists(files / "a.eps"));
-    EXPECT_EQ(Status(), wxString(L"2ファイル処理しました．"));
+    EXPECT_TRUE(Status().StartsWith(L"2 件: 成功 0，失敗 ")) << Status();
   }
 }
 
@@ -143,7 +145,9 @@ TEST_F(Conversions, WhatConvertPrintsIsLoggedOutputFirstThenErrors) {
       L"終了",
       L"終了コード 3 でエラー終了しました．",
   };
-  EXPECT_EQ(log, expected);
+  ASSERT_EQ(log.size(), expected.size() + 1);
+  EXPECT_EQ(std::vector<wxString>(log.begin(), log.end() - 1), expected);
+  EXPECT_TRUE(log.back().StartsWith(L"1 件: 成功 0，失敗 1，スキップ 0（")) << log.back();
 }
 
 // A 2×2 colour image in the plain PPM format.
@@ -198,7 +202,8 @@ TEST_F(Conversions, EpsToPngShowsConvertsOwnRefusal) {
   for (const wxString& line : log) refusal = refusal || line.Contains("security policy");
   EXPECT_TRUE(refusal);
   EXPECT_TRUE(Logged(L"終了コード 1 でエラー終了しました．"));
-  EXPECT_EQ(log.back(), wxString(L"ファイルの拡張子(png)が異なります．スキップします．"));
+  EXPECT_EQ(log[log.size() - 2], wxString(L"ファイルの拡張子(png)が異なります．スキップします．"));
+  EXPECT_TRUE(Status().StartsWith(L"2 件: 成功 0，失敗 1，スキップ 1（")) << Status();
   EXPECT_FALSE(wxFileExists(files / "c.png"));
 }
 

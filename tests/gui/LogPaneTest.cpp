@@ -2,7 +2,6 @@
 
 #include "core/LogPane.h"
 #include "core/Messages.h"
-#include "exec/RowRun.h"
 #include "support/GuiSupport.h"
 
 namespace {
@@ -25,17 +24,5 @@ TEST_F(LogPane, HeldLinesReachThePaneInOrderAtEachFlushAndAtTheEnd) {
   EXPECT_EQ(LogMessages(), (std::vector<wxString>{"before", "one", "50% two", "three"}));
   LogLine(m_frame, "after");
   EXPECT_EQ(LogMessages().back(), wxString("after"));
-}
-
-TEST_F(LogPane, ARunShowsItsLinesWhileItGoesOn) {
-  Start();
-  bool running = false;
-  RunGuard guard(running);
-  EXPECT_TRUE(running);
-  EXPECT_FALSE(m_frame->IsEnabled());
-  LogLine(m_frame, "entered");
-  wxMilliSleep(60);  // the guard turns the loop (and shows the log) a few times a second
-  guard.Turn();
-  EXPECT_EQ(LogMessages(), std::vector<wxString>{"entered"});
 }
 }  // namespace

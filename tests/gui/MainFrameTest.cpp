@@ -2,9 +2,11 @@
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 
-#include "core/Constants.h"
 #include "app/Settings.h"
+#include "core/Constants.h"
+#include "core/Messages.h"
 #include "core/TextUtil.h"
+#include "core/Version.h"
 #include "support/GuiSupport.h"
 
 namespace {
@@ -15,18 +17,19 @@ TEST_F(MainFrame, FirstStartShowsTheDefaultWindow) {
   EXPECT_EQ(m_frame->GetTitle(), wxString("Kelvane"));
   EXPECT_EQ(m_frame->GetPosition(), wxPoint(100, 100));
   EXPECT_EQ(m_frame->GetSize(), wxSize(480, 480));
-  EXPECT_EQ(List()->GetColumnCount(), 3);
+  EXPECT_EQ(List()->GetColumnCount(), 4);
   EXPECT_EQ(List()->GetColumnWidth(0), 380);
   EXPECT_EQ(List()->GetColumnWidth(1), 50);
   EXPECT_EQ(List()->GetColumnWidth(2), 150);
+  EXPECT_EQ(List()->GetColumnWidth(3), 80);
   EXPECT_EQ(List()->GetId(), ID_FILE_LIST);
   EXPECT_EQ(m_frame->GetStatusBar()->GetId(), ID_STATUS_BAR);
   EXPECT_EQ(m_frame->GetStatusBar()->GetFieldsCount(), 1);
 
   wxListItem header;
   header.SetMask(wxLIST_MASK_TEXT);
-  const wchar_t* headers[] = {L"ファイル名", L"拡張子", L"フィルター"};
-  for (int col = 0; col < 3; ++col) {
+  const wchar_t* headers[] = {L"ファイル名", L"拡張子", L"フィルター", L"結果"};
+  for (int col = 0; col < 4; ++col) {
     ASSERT_TRUE(List()->GetColumn(col, header));
     EXPECT_EQ(header.GetText(), wxString(headers[col]));
   }
@@ -67,6 +70,10 @@ TEST_F(MainFrame, MenusCarryEveryItemLabelAndAccelerator) {
       {1, wxID_SEPARATOR, L""},
       {1, ID_RUN, L"実行 \tCtrl-R"},
       {1, ID_EXEC_SETTINGS, L"実行コマンドの設定 \tCtrl-E"},
+      {1, wxID_SEPARATOR, L""},
+      {1, ID_DRY_RUN, L"実行内容の確認"},
+      {1, ID_KEEP_FAILED, L"失敗したファイルだけ残す"},
+      {1, ID_STOP, L"中止 \tEsc"},
       {2, ID_JPEG2EPS, L"jpeg2eps \tCtrl-J"},
       {2, ID_CONVERT_JPG_EPS2, L"convert(jpg:EPS2)"},
       {2, wxID_SEPARATOR, L""},
@@ -160,7 +167,7 @@ TEST_F(MainFrame, MalformedSettingsFileIsReportedInTheLogPane) {
 class ExpectVersionBox : public wxExpectModalBase<wxMessageDialog> {
  protected:
   int OnInvoked(wxMessageDialog* dlg) const override {
-    EXPECT_EQ(dlg->GetMessage(), wxString("Kelvane Ver 0.2\n"));
+    EXPECT_EQ(dlg->GetMessage(), wxString("Kelvane Ver " KELVANE_VERSION "\n"));
     EXPECT_EQ(dlg->GetTitle(), wxString("Version Information"));
     return wxID_OK;
   }
@@ -174,8 +181,8 @@ TEST_F(MainFrame, VersionBoxShowsNameAndVersion) {
 
 TEST_F(MainFrame, LogLinesCarryTheTimeAndShowPercentSignsLiterally) {
   Start();
-  wxLogStatus(m_frame, "%s", wxString("100% done %d %s"));
-  wxLogStatus(m_frame, "%s", wxString());
+  LogLine(m_frame, wxString("100% done %d %s"));
+  LogLine(m_frame, wxString());
   const wxString text = m_frame->GetLogPane()->GetValue();
   wxArrayString lines = wxSplit(text.BeforeLast('\n'), '\n', '\0');
   ASSERT_EQ(lines.size(), 2u);

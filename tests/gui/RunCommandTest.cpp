@@ -5,7 +5,7 @@
 
 #include "core/TextUtil.h"
 #include "support/GuiSupport.h"
-#include "support/RuleDvi.h"
+#include "tools/RuleDvi.h"
 
 namespace {
 using RunCommand = FrameTest;
@@ -89,7 +89,8 @@ TEST_F(RunCommand, EachNameReachesTheProgramExactlyInItsOwnFolder) {
   };
   EXPECT_EQ(recording.Records(), expected);
   EXPECT_EQ(wxGetCwd(), japanese);  // left in the last entered row's folder
-  EXPECT_EQ(Status(), wxString("Run 10 files."));
+  // Two rows whose folder is missing count as failures.
+  EXPECT_TRUE(Status().StartsWith(L"10 件: 成功 7，失敗 2，スキップ 1（")) << Status();
 
   const wxString tool = TestTool("record-args");
   const std::vector<wxString> log = LogMessages();
@@ -109,28 +110,32 @@ TEST_F(RunCommand, EachNameReachesTheProgramExactlyInItsOwnFolder) {
       std::find(log.begin(), log.end(),
                 wxString(L"/nonexistent/k.dvi 作業フォルダが見つかりません．スキップします．")),
       log.end());
-  EXPECT_EQ(log.back(), wxString(L"終了"));
-  EXPECT_EQ(log[log.size() - 2],
+  EXPECT_EQ(log.back(), Status());
+  EXPECT_EQ(log[log.size() - 2], wxString(L"終了"));
+  EXPECT_EQ(log[log.size() - 3],
             tool + L" -v $'caf\\xe9 \\xff.dvi' -o $'caf\\xe9 \\xff.pdf' を実行中．．．");
 }
 
-TEST_F(RunCommand, ACommandThatArrivesDuringARunWaitsUntilTheRunHasEnded) {
+TEST_F(RunCommand, ACommandThatArrivesDuringARunIsDroppedNotKeptForAfterIt) {
   Start();
   ScratchDir files;
   m_frame->GetExecSettings() = ExecSettings{TestTool("record-args"), "", "dvi", "", ""};
   Recording recording;
   for (const char* name : {"a.dvi", "b.dvi", "c.dvi"}) List()->AppendPath(files / name);
-  // Waiting in the queue while the run turns the event loop for repaints.
-  wxCommandEvent second(wxEVT_MENU, ID_RUN);
-  m_frame->GetEventHandler()->AddPendingEvent(second);
+  // A second Ctrl-R and a Ctrl-O pressed while the first run goes on.
+  for (int id : {ID_RUN, ID_CLEAR_LIST}) {
+    wxCommandEvent again(wxEVT_MENU, id);
+    m_frame->GetEventHandler()->AddPendingEvent(again);
+  }
   Menu(ID_RUN);
-  EXPECT_EQ(recording.Records().size(), 3u);  // the first run alone, not nested in it
-  PumpUntil([&] { return recording.Records().size() == 6u; }, 5.0);
+  PumpPending();
   const std::vector<Record> records = recording.Records();
-  ASSERT_EQ(records.size(), 6u);  // then the second one, whole
+  ASSERT_EQ(records.size(), 3u);  // the list ran once
   for (size_t i = 0; i < records.size(); ++i)
-    EXPECT_EQ(records[i].args, Args{std::string(1, static_cast<char>('a' + i % 3)) + ".dvi"});
-  EXPECT_TRUE(m_frame->IsEnabled());
+    EXPECT_EQ(records[i].args, Args{std::string(1, static_cast<char>('a' + i)) + ".dvi"});
+  EXPECT_EQ(List()->GetItemCount(), 3);  // and was not cleared afterwards
+  EXPECT_TRUE(m_frame->GetMenuBar()->IsEnabled(ID_RUN));
+  EXPECT_FALSE(m_frame->GetMenuBar()->IsEnabled(ID_STOP));
 }
 
 TEST_F(RunCommand, AnEmptyListRunsNothing) {
@@ -168,7 +173,7 @@ TEST_F(RunCommand, AProgramThatFailsOrIsMissingIsReportedAndTheRunGoesOn) {
               c.afterCommand);
     // The second row still ran.
     EXPECT_EQ(log[2 + c.afterCommand.size() + 1], c.exec + L"  second.dvi を実行中．．．");
-    EXPECT_EQ(Status(), wxString("Run 2 files."));
+    EXPECT_TRUE(Status().StartsWith(L"2 件: 成功 0，失敗 2，スキップ 0（")) << Status();
     Close();
   }
 }
@@ -182,7 +187,9 @@ TEST_F(RunCommand, DefaultSettingsTurnARealDviFileIntoAPdfBesideIt) {
   Menu(ID_RUN);
   const std::vector<wxString> log = LogMessages();
   ASSERT_FALSE(log.empty());
-  EXPECT_EQ(log.back(), wxString(L"終了")) << log.size();
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_EQ(log[log.size() - 2], wxString(L"終了"));
+  EXPECT_TRUE(log.back().StartsWith(L"1 件: 成功 1，失敗 0，スキップ 0（")) << log.back();
   EXPECT_EQ(ReadBytes(files / "rule.pdf").substr(0, 5), "%PDF-");
 }
 }  // namespace

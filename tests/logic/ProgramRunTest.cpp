@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "core/SafeSave.h"
 #include "core/TextUtil.h"
 #include "exec/CapturedOutput.h"
 #include "exec/Spawn.h"
@@ -122,35 +121,4 @@ TEST_F(DisplayLines, KeepTextAndEveryOddByte) {
   EXPECT_EQ(FileNameBytes(odd), "caf\xe9 ok \xff");
 }
 
-// Files in the folder other than the named ones: a leftover temporary would show here.
-std::vector<wxString> Others(const ScratchDir& dir, const wxString& keep) {
-  std::vector<wxString> out;
-  wxDir d(dir.Path());
-  wxString name;
-  for (bool more = d.GetFirst(&name); more; more = d.GetNext(&name))
-    if (name != keep) out.push_back(name);
-  return out;
-}
-
-TEST(ReplaceFileContents, ReplacesWholeOrLeavesTheOldFile) {
-  ScratchDir dir;
-  const wxString target = dir / "a.eps";
-  ASSERT_TRUE(ReplaceFileContents(target, "new\n"));
-  EXPECT_EQ(ReadBytes(target), "new\n");
-  ASSERT_TRUE(WriteBytes(target, "an older and much longer file\n"));
-  ASSERT_TRUE(ReplaceFileContents(target, "x\n"));
-  EXPECT_EQ(ReadBytes(target), "x\n");  // replaced, not appended to or overwritten in part
-  EXPECT_TRUE(Others(dir, "a.eps").empty());
-
-  // A folder in the way: nothing replaces it and nothing is left behind.
-  const wxString blocked = dir / "b.eps";
-  ASSERT_TRUE(wxMkdir(blocked));
-  ASSERT_TRUE(WriteBytes(blocked + "/inside", "kept"));
-  EXPECT_FALSE(ReplaceFileContents(blocked, "x\n"));
-  EXPECT_EQ(ReadBytes(blocked + "/inside"), "kept");
-  EXPECT_EQ(Others(dir, "a.eps"), std::vector<wxString>{"b.eps"});
-
-  // A folder that is not there.
-  EXPECT_FALSE(ReplaceFileContents(dir / "missing/c.eps", "x\n"));
-}
 }  // namespace

@@ -129,7 +129,10 @@ TEST(Settings, UnwritableFolderIsReportedNotFatal) {
   auto config = OpenSettingsStore(path);
   config->Write("exec", "x");
   EXPECT_FALSE(FlushSettingsStore(*config));
+  const wxString reported = log.All();
+  EXPECT_FALSE(reported.empty());
   config.reset();  // must not try (and complain) again
+  EXPECT_EQ(log.All(), reported);
   EXPECT_FALSE(wxFileExists(path));
 }
 }  // namespace

@@ -11,7 +11,7 @@
 #include "core/AssertLog.h"
 #include "core/Constants.h"
 #include "filelist/FileExecList.h"
-#include "support/RuleDvi.h"
+#include "tools/RuleDvi.h"
 
 namespace {
 

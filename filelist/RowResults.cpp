@@ -1,0 +1,25 @@
+#include "filelist/RowResults.h"
+
+wxString ResultText(const RowResult& r) {
+  switch (r.outcome) {
+    case RowOutcome::None:
+      return wxString();
+    case RowOutcome::Success:
+      return L"成功";
+    case RowOutcome::Failed:
+      return wxString::Format(L"失敗 %d", r.code);
+    case RowOutcome::Signalled:
+      return wxString::Format(L"シグナル %d", r.code);
+    case RowOutcome::StartFailed:
+      return L"起動失敗";
+    case RowOutcome::Skipped:
+      return L"スキップ";
+    case RowOutcome::Stopped:
+      return L"中止";
+  }
+  return wxString();
+}
+
+bool IsFailureText(const wxString& text) {
+  return text.StartsWith(L"失敗 ") || text.StartsWith(L"シグナル ") || text == L"起動失敗";
+}

@@ -1,0 +1,25 @@
+#pragma once
+// What the last run did with each row, as the list's result column shows it.
+
+#include <wx/string.h>
+
+enum class RowOutcome {
+  None,         ///< not part of the last run
+  Success,      ///< the program ended with status 0
+  Failed,       ///< it ended with another status (or how it ended is unknown: -1)
+  Signalled,    ///< a signal ended it
+  StartFailed,  ///< it could not be started (also: its folder could not be entered)
+  Skipped,      ///< not run: another extension, an output of its own name, or up to date
+  Stopped,      ///< not reached because the run was stopped
+};
+
+struct RowResult {
+  RowOutcome outcome = RowOutcome::None;
+  int code = 0;  ///< the exit status (Failed) or the signal number (Signalled)
+};
+
+/// "成功", "失敗 %d", "シグナル %d", "起動失敗", "スキップ", "中止", or empty for None.
+wxString ResultText(const RowResult& result);
+
+/// True for the texts of Failed, Signalled and StartFailed.
+bool IsFailureText(const wxString& text);
