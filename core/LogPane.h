@@ -6,6 +6,9 @@
 #include <wx/log.h>
 #include <wx/textctrl.h>
 
+#include <deque>
+#include <vector>
+
 class LogPaneTarget : public wxLogTextCtrl {
  public:
   explicit LogPaneTarget(wxTextCtrl* pane) : wxLogTextCtrl(pane), m_pane(pane) {}
@@ -18,13 +21,26 @@ class LogPaneTarget : public wxLogTextCtrl {
   /// The active target if it is a log pane, else nothing.
   static LogPaneTarget* Active();
 
+  /// Many lines at once, each with the time stamp of now: one piece of text instead of one
+  /// log record a line (a program's output can be hundreds of thousands of lines).
+  void LogLines(const std::vector<wxString>& lines);
+
+  /// The pane keeps at most this many lines; older ones drop off the top.
+  static constexpr size_t kMaxLines = 100000;
+
  protected:
   void DoLogText(const wxString& msg) override;
 
  private:
+  void Append(const wxString& text, size_t lines);
+  void Shorten();
+
   wxTextCtrl* m_pane;
   bool m_held = false;
   wxString m_pending;
+  size_t m_pendingLines = 0;
+  std::deque<size_t> m_lengths;  // the characters of each line in the pane, its end included
+  size_t m_chars = 0;            // their sum
 };
 
 /// Holds the active log pane's lines for one scope (a run) and shows them at the end.

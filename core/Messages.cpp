@@ -2,7 +2,17 @@
 
 #include <wx/log.h>
 
+#include "core/LogPane.h"
+
 void LogLine(wxFrame* frame, const wxString& text) { wxLogStatus(frame, "%s", text); }
+
+void LogLines(wxFrame* frame, const std::vector<wxString>& lines) {
+  if (LogPaneTarget* pane = LogPaneTarget::Active()) {
+    pane->LogLines(lines);
+    return;
+  }
+  for (const wxString& line : lines) LogLine(frame, line);
+}
 
 void LogAndShow(wxFrame* frame, const wxString& text) {
   LogLine(frame, text);

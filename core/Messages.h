@@ -4,8 +4,12 @@
 
 #include <wx/frame.h>
 
+#include <vector>
+
 /// Logs the text verbatim (never as a format) as a status-level message of the frame.
 void LogLine(wxFrame* frame, const wxString& text);
+/// LogLine for many lines at once (a program's output): one time stamp, one append.
+void LogLines(wxFrame* frame, const std::vector<wxString>& lines);
 /// LogLine, then the same text in field 0 of the frame's status bar.
 void LogAndShow(wxFrame* frame, const wxString& text);
 /// Shows the text in field 0 of the frame's status bar only.

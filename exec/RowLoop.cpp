@@ -84,8 +84,9 @@ RowLoop::~RowLoop() = default;
 void RowLoop::FlushBlocks() {
   while (m_nextBlock < static_cast<long>(m_blocks.size())) {
     std::vector<wxString>& lines = m_blocks[m_nextBlock];
-    for (const wxString& line : lines) LogLine(m_frame, line);
+    LogLines(m_frame, lines);
     lines.clear();
+    lines.shrink_to_fit();
     if (!m_blockDone[m_nextBlock]) return;
     ++m_nextBlock;
   }
@@ -191,8 +192,13 @@ void RowLoop::FinishRow(Slot& slot) {
       if (!slot.file->Finish(bytes) || !ReplaceFileContents(target, bytes))
         log(wxString::Format(L"%s を書き込めませんでした．", target));
     }
-    for (const wxString& line : slot.out.LogLines()) log(line);
-    for (const wxString& line : slot.err.LogLines()) log(line);
+    for (const BoundedCapture* capture : {&slot.out, &slot.err}) {
+      std::vector<wxString> lines = capture->LogLines();
+      if (row == m_nextBlock)
+        LogLines(m_frame, lines);
+      else
+        m_blocks[row].insert(m_blocks[row].end(), lines.begin(), lines.end());
+    }
   }
   log(L"終了");
   if (!end.started) {

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 #include <wx/dir.h>
 #include <wx/filefn.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -121,4 +125,60 @@ TEST_F(DisplayLines, KeepTextAndEveryOddByte) {
   EXPECT_EQ(FileNameBytes(odd), "caf\xe9 ok \xff");
 }
 
+TEST(BoundedCapture, KeepsTheFirstAndLastPartAndSaysHowMuchWasDropped) {
+  const struct {
+    const char* what;
+    std::vector<std::string> pieces;
+    std::vector<wxString> lines;
+  } cases[] = {
+      {"fits", {"a\nb", "c\n"}, {"a", "bc"}},
+      {"small pieces",
+       {"12\n", "34\n", "56\n", "78\n", "9\n"},
+       {"12", "3", L"…（6 バイト省略）…", "8", "9"}},
+      {"one big piece", {"0123456789abcdef\n"}, {"0123", L"…（9 バイト省略）…", "def"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    BoundedCapture capture(4);
+    for (const std::string& piece : c.pieces) capture.Append(piece.data(), piece.size());
+    EXPECT_EQ(capture.LogLines(), c.lines);
+  }
+  // A line longer than the log takes is cut, with a mark.
+  const wxString cut = DisplayLine(std::string(10000, 'x'));
+  EXPECT_EQ(cut, wxString(kMaxLogLine, 'x') + wxString(L"…"));
+}
+
+TEST(RunProgram, ReadsNothingFromKelvanesOwnInput) {
+  // Kelvane's standard input is a pipe nobody writes to: a tool that reads must not wait.
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const int saved = dup(0);
+  dup2(fds[0], 0);
+  const auto start = std::chrono::steady_clock::now();
+  const ProgramResult r = Sh("cat; echo read");
+  dup2(saved, 0);
+  close(saved);
+  close(fds[0]);
+  close(fds[1]);
+  EXPECT_EQ(r.out, "read\n");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+}
+
+TEST(RunProgram, WhatAToolLeftRunningEndsWithTheLeftovers) {
+  ScratchDir dir;
+  const ProgramResult r = Sh("sleep 30 & echo $! > " + FileNameBytes(dir / "kid"));
+  ASSERT_EQ(r.status, 0);
+  const pid_t kid = std::stoi(ReadBytes(dir / "kid"));
+  EXPECT_EQ(kill(kid, 0), 0);
+  RunningProgram::EndLeftovers();
+  // Gone once its parent, the test's init, has reaped it: no longer running.
+  bool gone = false;
+  for (int i = 0; i < 100 && !gone; ++i) {
+    std::ifstream stat("/proc/" + std::to_string(kid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    gone = text.empty() || text.find(") Z ") != std::string::npos;
+    if (!gone) usleep(10000);
+  }
+  EXPECT_TRUE(gone);
+}
 }  // namespace

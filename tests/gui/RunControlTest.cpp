@@ -1,0 +1,295 @@
+// A run the user can watch, stop and trust: progress, Stop, quitting during a run, results
+// per row, the summary, parallel jobs, the up-to-date skip and the dry run.
+#include <signal.h>
+#include <sys/time.h>
+#include <wx/filefn.h>
+#include <wx/timer.h>
+#include <wx/utils.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "core/TextUtil.h"
+#include "filelist/RowResults.h"
+#include "support/GuiSupport.h"
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+class RunControl : public FrameTest {
+ protected:
+  // The configured command: a shell script, the file name as its $1.
+  void Script(const wxString& script, const wxString& extension = "dvi") {
+    ExecSettings& s = m_frame->GetExecSettings();
+    s = ExecSettings{"/bin/sh", "-c '" + script + "' sh", extension, "", ""};
+  }
+  // Calls `what` once, `ms` milliseconds into the next run (from within its event loop).
+  void During(int ms, std::function<void()> what) {
+    m_timer = std::make_unique<wxTimer>();
+    m_timer->Bind(wxEVT_TIMER, [what](wxTimerEvent&) { what(); });
+    m_timer->StartOnce(ms);
+  }
+  bool AliveFromFile(const wxString& pidFile) {
+    std::ifstream in(FileNameBytes(pidFile));
+    pid_t pid = 0;
+    if (!(in >> pid) || pid <= 0) return false;
+    // A zombie is gone but for its entry; its state in /proc tells.
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    return !text.empty() && text.find(") Z ") == std::string::npos;
+  }
+  std::unique_ptr<wxTimer> m_timer;
+};
+
+TEST_F(RunControl, ProgressShowsRowsDoneTheCurrentFileAndTheTitle) {
+  Start();
+  ScratchDir files;
+  Script("sleep 0.3");
+  for (const char* name : {"a.dvi", "b.dvi", "c.dvi"}) List()->AppendPath(files / name);
+  wxString status, title;
+  long selected = -1;
+  During(450, [&] {
+    status = Status();
+    title = m_frame->GetTitle();
+    selected = List()->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+  });
+  Menu(ID_RUN);
+  EXPECT_EQ(status, wxString("1/3 b.dvi"));
+  EXPECT_EQ(title, wxString("Kelvane 1/3"));
+  EXPECT_EQ(selected, 1);
+  EXPECT_EQ(m_frame->GetTitle(), wxString("Kelvane"));
+  EXPECT_EQ(Status(), wxString("Run 3 files."));  // nothing failed: the usual closing text
+  EXPECT_EQ(Column(List(), 3), (std::vector<wxString>{L"成功", L"成功", L"成功"}));
+}
+
+// Stop ends the running program and its group and starts no further row; a program that
+// ignores SIGTERM is killed after the delay.
+TEST_F(RunControl, StopEndsTheProgramAndItsChildrenAndSkipsTheRest) {
+  const struct {
+    const char* what;
+    const char* script;
+    const wchar_t* result;
+  } cases[] = {
+      {"obeys SIGTERM", "sleep 30 & echo $! > kids; wait", L"シグナル 15"},
+      {"ignores SIGTERM", "trap \"\" TERM; (trap \"\" TERM; sleep 30) & echo $! > kids; wait",
+       L"シグナル 9"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Start();
+    m_frame->SetRunTimings(
+        ProgramTimings{std::chrono::milliseconds(100), std::chrono::milliseconds(300)});
+    ScratchDir files;
+    Script(c.script);
+    for (const char* name : {"a.dvi", "b.dvi", "c.dvi"}) List()->AppendPath(files / name);
+    bool stopEnabled = false;
+    During(300, [&] {
+      stopEnabled = m_frame->GetMenuBar()->IsEnabled(ID_STOP);
+      Menu(ID_STOP);
+    });
+    const auto start = Clock::now();
+    Menu(ID_RUN);
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
+    EXPECT_TRUE(stopEnabled);
+    EXPECT_EQ(Column(List(), 3), (std::vector<wxString>{c.result, L"中止", L"中止"}));
+    EXPECT_FALSE(AliveFromFile(files / "kids"));
+    const std::vector<wxString> log = LogMessages();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[log.size() - 2], wxString(L"中止しました．"));
+    EXPECT_TRUE(log.back().StartsWith(L"3 件: 成功 0，失敗 1，スキップ 0（")) << log.back();
+    EXPECT_FALSE(m_frame->GetMenuBar()->IsEnabled(ID_STOP));
+    Close();
+  }
+}
+
+// The close box and Ctrl-Q during a run stop it, then quit with the settings written.
+TEST_F(RunControl, QuittingDuringARunStopsItAndSavesTheSettings) {
+  for (const bool closeBox : {true, false}) {
+    SCOPED_TRACE(closeBox ? "close box" : "Ctrl-Q");
+    Start();
+    ScratchDir files;
+    Script("sleep 30 & echo $! > kids; wait");
+    List()->AppendPath(files / "a.dvi");
+    List()->AppendPath(files / "b.dvi");
+    vaVorUriri* frame = m_frame;
+    During(300, [frame, closeBox] {
+      if (closeBox) {
+        frame->Close();
+      } else {
+        wxCommandEvent quit(wxEVT_MENU, wxID_EXIT);
+        frame->ProcessWindowEvent(quit);
+      }
+    });
+    const auto start = Clock::now();
+    Menu(ID_RUN);
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
+    ASSERT_TRUE(PumpUntil([] { return wxTopLevelWindows.empty(); }));
+    m_frame = nullptr;
+    EXPECT_FALSE(AliveFromFile(files / "kids"));
+    EXPECT_NE(FromFileNameBytes(ReadBytes(*m_start / "kelvane.ini")).Find("exec=/bin/sh"),
+              wxNOT_FOUND);
+    wxRemoveFile(*m_start / "kelvane.ini");
+  }
+}
+
+TEST_F(RunControl, EachRowShowsItsResultAndFailedRowsAreSelectedAndKept) {
+  Start();
+  ScratchDir files;
+  ASSERT_TRUE(wxMkdir(files / "sub"));
+  Script("case $1 in ok*) exit 0;; three*) exit 3;; sig*) kill -TERM $$;; esac");
+  const wxString rows[] = {files / "ok.dvi", files / "three.dvi",  files / "sig.dvi",
+                           files / "x.tex",  "/nonexistent/f.dvi", files / "ok2.dvi"};
+  for (const wxString& row : rows) List()->AppendPath(row);
+  Menu(ID_RUN);
+  EXPECT_EQ(Column(List(), 3), (std::vector<wxString>{L"成功", L"失敗 3", L"シグナル 15",
+                                                      L"スキップ", L"起動失敗", L"成功"}));
+  const wxString summary = Status();
+  EXPECT_TRUE(summary.StartsWith(L"6 件: 成功 2，失敗 3，スキップ 1（")) << summary;
+  EXPECT_EQ(LogMessages().back(), summary);
+  std::vector<long> selected;
+  for (long row = List()->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); row != -1;
+       row = List()->GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+    selected.push_back(row);
+  EXPECT_EQ(selected, (std::vector<long>{1, 2, 4}));
+  EXPECT_TRUE(std::find(LogMessages().begin(), LogMessages().end(),
+                        wxString(L"シグナル 15 で終了しました．")) != LogMessages().end());
+
+  Menu(ID_KEEP_FAILED);
+  EXPECT_EQ(Column(List(), 0), (std::vector<wxString>{rows[1], rows[2], rows[4]}));
+  EXPECT_EQ(Status(), wxString("Clear 3 files."));
+  // A missing program fails every row it is asked to run.
+  m_frame->GetExecSettings().exec = "kelvane-no-such-program";
+  Menu(ID_RUN);
+  EXPECT_EQ(Column(List(), 3), (std::vector<wxString>{L"起動失敗", L"起動失敗", L"起動失敗"}));
+}
+
+// With two jobs the programs overlap, yet each row's lines come together, in list order.
+TEST_F(RunControl, ParallelJobsKeepTheLogInListOrderAndRunInEachRowsFolder) {
+  Start();
+  ScratchDir one, two;
+  Script("sleep $(cat $1); pwd -P > $1.where; echo done $1");
+  ASSERT_TRUE(WriteBytes(one / "slow.dvi", "0.6"));
+  ASSERT_TRUE(WriteBytes(two / "quick.dvi", "0.1"));
+  ASSERT_TRUE(WriteBytes(one / "mid.dvi", "0.2"));
+  for (const wxString& row : {one / "slow.dvi", two / "quick.dvi", one / "mid.dvi"})
+    List()->AppendPath(row);
+  m_frame->GetExecSettings().jobs = 2;
+  const auto start = Clock::now();
+  Menu(ID_RUN);
+  const auto took = Clock::now() - start;
+  EXPECT_LT(took, std::chrono::milliseconds(850));  // 0.6 s beside 0.1 + 0.2 s, not 0.9 s
+  const auto real = [](const ScratchDir& d) {
+    return std::filesystem::canonical(FileNameBytes(d.Path())).string() + "\n";
+  };
+  EXPECT_EQ(ReadBytes(one / "slow.dvi.where"), real(one));
+  EXPECT_EQ(ReadBytes(two / "quick.dvi.where"), real(two));
+  EXPECT_EQ(ReadBytes(one / "mid.dvi.where"), real(one));
+  std::vector<wxString> done;
+  for (const wxString& line : LogMessages())
+    if (line.StartsWith("done ") || line.EndsWith(L"に移動しました．")) done.push_back(line);
+  EXPECT_EQ(done, (std::vector<wxString>{one.Path() + L" に移動しました．", "done slow.dvi",
+                                         two.Path() + L" に移動しました．", "done quick.dvi",
+                                         one.Path() + L" に移動しました．", "done mid.dvi"}));
+  EXPECT_EQ(wxGetCwd(), one.Path());  // the last row's folder, as with one job
+}
+
+TEST_F(RunControl, RowsWhoseOutputIsNewerAreSkippedWhenAsked) {
+  Start();
+  ScratchDir files;
+  Script("echo ran $1");
+  m_frame->GetExecSettings().output_ext = "pdf";
+  m_frame->GetExecSettings().output_pipe = " ";
+  m_frame->GetExecSettings().skip_up_to_date = true;
+  const auto touch = [&](const wxString& name, time_t when) {
+    ASSERT_TRUE(WriteBytes(files / name, "x"));
+    const struct timeval times[2] = {{when, 0}, {when, 0}};
+    ASSERT_EQ(utimes(FileNameBytes(files / name).c_str(), times), 0);
+  };
+  touch("old.dvi", 1000);
+  touch("old.pdf", 2000);  // newer output: skipped
+  touch("same.dvi", 3000);
+  touch("same.pdf", 3000);  // just as new: skipped
+  touch("new.dvi", 5000);
+  touch("new.pdf", 4000);   // older output: run
+  touch("none.dvi", 5000);  // no output: run
+  for (const char* name : {"old.dvi", "same.dvi", "new.dvi", "none.dvi"})
+    List()->AppendPath(files / name);
+  Menu(ID_RUN);
+  EXPECT_EQ(Column(List(), 3), (std::vector<wxString>{L"スキップ", L"スキップ", L"成功", L"成功"}));
+  const std::vector<wxString> log = LogMessages();
+  EXPECT_TRUE(std::find(log.begin(), log.end(),
+                        wxString(L"old.pdf は最新です．スキップします．")) != log.end());
+  EXPECT_TRUE(std::find(log.begin(), log.end(), wxString("ran new.dvi")) != log.end());
+  EXPECT_TRUE(std::find(log.begin(), log.end(), wxString("ran old.dvi")) == log.end());
+}
+
+// The dry run logs the command lines the run then logs, and runs nothing.
+TEST_F(RunControl, DryRunShowsExactlyWhatTheRunWillRun) {
+  Start();
+  ScratchDir files, records;
+  wxSetEnv("KELVANE_RECORD", records / "record");
+  m_frame->GetExecSettings() = ExecSettings{TestTool("record-args"), "-v", "dvi", "pdf", " -o "};
+  for (const wxString& row :
+       {files / "a b.dvi", files / "c.tex", wxString("/nonexistent/d.dvi"), files / "-e.dvi"})
+    List()->AppendPath(row);
+  const auto commands = [this](const wxString& suffix) {
+    std::vector<wxString> out;
+    for (const wxString& line : LogMessages())
+      if (line.EndsWith(suffix)) out.push_back(line.Left(line.length() - suffix.length()));
+    return out;
+  };
+  Menu(ID_DRY_RUN);
+  EXPECT_FALSE(wxFileExists(records / "record"));
+  EXPECT_EQ(Status(), wxString(L"2 件を実行します．（確認のみ）"));
+  const std::vector<wxString> planned = commands(L" を実行します．");
+  EXPECT_EQ(planned.size(), 2u);
+  EXPECT_EQ(commands(L" に移動します．"), (std::vector<wxString>{files.Path(), files.Path()}));
+  m_frame->GetLogPane()->Clear();
+  Menu(ID_RUN);
+  wxUnsetEnv("KELVANE_RECORD");
+  EXPECT_TRUE(wxFileExists(records / "record"));
+  EXPECT_EQ(commands(L" を実行中．．．"), planned);
+}
+
+// A jpeg2ps that fails half-way leaves the good EPS file as it was.
+TEST_F(RunControl, AFailedJpeg2psKeepsTheOldEpsFile) {
+  namespace fs = std::filesystem;
+  const fs::path tool = FileNameBytes(m_start->Path() + "/jpeg2ps");
+  fs::copy_file(FileNameBytes(TestTool("jpeg2ps")), tool);
+  fs::permissions(tool, fs::perms::owner_all);
+  Start();
+  ScratchDir files;
+  for (const char* how : {"half", "crash"}) {
+    SCOPED_TRACE(how);
+    const wxString jpg = files / (wxString(how) + ".jpg"), eps = files / (wxString(how) + ".eps");
+    ASSERT_TRUE(WriteBytes(jpg, how));
+    ASSERT_TRUE(WriteBytes(eps, "%!PS-Adobe-3.0 EPSF-3.0\ngood\n"));
+    List()->DeleteAllItems();
+    List()->AppendPath(jpg);
+    Menu(ID_JPEG2EPS);
+    EXPECT_EQ(ReadBytes(eps), "%!PS-Adobe-3.0 EPSF-3.0\ngood\n");
+    EXPECT_TRUE(IsFailureText(List()->GetRowResult(0))) << List()->GetRowResult(0);
+  }
+}
+
+// What a program prints goes to the log bounded: its first and last part, and a line that
+// says how much was left out; the pane keeps its last 100,000 lines.
+TEST_F(RunControl, HugeOutputReachesTheLogBounded) {
+  Start();
+  ScratchDir files;
+  Script("seq 1 400000");
+  List()->AppendPath(files / "a.dvi");
+  Menu(ID_RUN);
+  const std::vector<wxString> log = LogMessages();
+  const auto omitted = std::find_if(log.begin(), log.end(), [](const wxString& line) {
+    return line.StartsWith(L"…（") && line.EndsWith(L" バイト省略）…");
+  });
+  ASSERT_NE(omitted, log.end());
+  EXPECT_LE(log.size(), 100000u);
+  EXPECT_EQ(log.back().Left(4), wxString(L"1 件:"));
+  // 1 MiB of output at most, each line with its time stamp.
+  EXPECT_LT(m_frame->GetLogPane()->GetLastPosition(), 3 * 1024 * 1024);
+}
+}  // namespace
