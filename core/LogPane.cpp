@@ -40,10 +40,10 @@ void LogPaneTarget::Append(const wxString& text, size_t lines) {
 }
 
 void LogPaneTarget::Shorten() {
-  // Cut in steps of a tenth, so that the pane is not cut for every new line.
-  if (m_lengths.size() <= kMaxLines + kMaxLines / 10) return;
+  // Cut a tenth more than needed, so that the pane is not cut again for every new line.
+  if (m_lengths.size() <= kMaxLines) return;
   size_t chars = 0;
-  while (m_lengths.size() > kMaxLines) {
+  while (m_lengths.size() > kMaxLines - kMaxLines / 10) {
     chars += m_lengths.front();
     m_lengths.pop_front();
   }
