@@ -63,6 +63,8 @@ class vaVorUriri : public wxFrame {
   // Command settings and the filter.
   void OnExecSettings(wxCommandEvent& event);
   void ReportExecSettings();
+  /// The run options, where they are not the defaults.
+  void ReportRunOptions();
   void OnFilter(wxCommandEvent& event);
   // Running programs.
   void OnRun(wxCommandEvent& event);

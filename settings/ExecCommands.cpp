@@ -8,14 +8,18 @@ void vaVorUriri::OnExecSettings(wxCommandEvent& WXUNUSED(event)) {
   auto* dialog =
       new ExecDialog(this, m_execSettings.exec, m_execSettings.option, m_execSettings.extension,
                      m_execSettings.output_ext, m_execSettings.output_pipe, wxDefaultPosition);
+  dialog->SetRunOptions(m_execSettings.jobs, m_execSettings.skip_up_to_date);
   if (dialog->ShowModal() == wxID_OK) {
     m_execSettings.exec = dialog->GetExec();
     m_execSettings.option = dialog->GetOption();
     m_execSettings.extension = dialog->GetExtension();
     m_execSettings.output_ext = dialog->GetOutputExt();
     m_execSettings.output_pipe = dialog->GetOutputPipe();
+    m_execSettings.jobs = dialog->GetJobs();
+    m_execSettings.skip_up_to_date = dialog->GetSkipUpToDate();
     LogLine(this, wxString());
     ReportExecSettings();
+    ReportRunOptions();
   }
   dialog->Destroy();
 }
@@ -28,4 +32,10 @@ void vaVorUriri::ReportExecSettings() {
   if (s.output_ext.empty()) return;
   LogLine(this, wxString::Format(L"出力拡張子   : %s", s.output_ext));
   LogLine(this, wxString::Format(L"出力パイプ   : %s", s.output_pipe));
+}
+
+void vaVorUriri::ReportRunOptions() {
+  const ExecSettings& s = m_execSettings;
+  if (s.jobs != 1) LogLine(this, wxString::Format(L"同時実行数   : %d", s.jobs));
+  if (s.skip_up_to_date) LogLine(this, L"出力が新しければスキップします．");
 }

@@ -8,6 +8,7 @@
 #include <wx/utils.h>
 
 #include "core/TextUtil.h"
+#include "settings/ExecSettings.h"
 
 wxIMPLEMENT_CLASS(ExecDialog, wxDialog);
 
@@ -65,6 +66,20 @@ ExecDialog::ExecDialog(wxWindow* parent, const wxString& exec, const wxString& o
   }
   boxSizer->Add(grid, 0, 0, 0);
   top->Add(boxSizer, 0, 0, 0);
+
+  auto* runBox = new wxStaticBoxSizer(wxVERTICAL, this, wxString(L"実行方法"));
+  auto* jobsRow = new wxBoxSizer(wxHORIZONTAL);
+  jobsRow->Add(new wxStaticText(runBox->GetStaticBox(), wxID_ANY, wxString(L"同時実行数")), 0,
+               wxALL | wxALIGN_CENTER_VERTICAL, 5);
+  m_jobs = new wxSpinCtrl(runBox->GetStaticBox(), wxID_ANY, wxS("1"), wxDefaultPosition,
+                          wxDefaultSize, wxSP_ARROW_KEYS, 0, kMaxJobs, 1);
+  m_jobs->SetToolTip(wxString(L"0 は CPU のコア数です．"));
+  jobsRow->Add(m_jobs, 0, wxALL, 5);
+  runBox->Add(jobsRow, 0, 0, 0);
+  m_skipUpToDate =
+      new wxCheckBox(runBox->GetStaticBox(), wxID_ANY, wxString(L"出力が新しければスキップ"));
+  runBox->Add(m_skipUpToDate, 0, wxALL, 5);
+  top->Add(runBox, 0, wxEXPAND | wxTOP, 5);
   top->Add(CreateButtonSizer(wxOK | wxCANCEL), 0, wxALL | wxCENTER, 10);
   SetSizer(top, true);
   SetAutoLayout(true);
@@ -72,6 +87,11 @@ ExecDialog::ExecDialog(wxWindow* parent, const wxString& exec, const wxString& o
   top->Fit(this);
   Centre(wxBOTH);
   m_execText->SetFocus();  // typing goes to the program, not to the OK button
+}
+
+void ExecDialog::SetRunOptions(int jobs, bool skipUpToDate) {
+  m_jobs->SetValue(jobs);
+  m_skipUpToDate->SetValue(skipUpToDate);
 }
 
 wxString ExecDialog::GetExtension() const { return AsciiLower(m_extensionText->GetValue()); }

@@ -1,7 +1,9 @@
 #pragma once
 // The dialog in which the user edits the configured command.
+#include <wx/checkbox.h>
 #include <wx/dialog.h>
 #include <wx/filedlg.h>
+#include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 
 class ExecDialog : public wxDialog {
@@ -21,12 +23,19 @@ class ExecDialog : public wxDialog {
   wxString GetOutputExt() const;
   wxString GetOutputPipe() const;
 
+  /// How a run goes: programs at once (0: one per core) and the up-to-date skip.
+  void SetRunOptions(int jobs, bool skipUpToDate);
+  int GetJobs() const { return m_jobs->GetValue(); }
+  bool GetSkipUpToDate() const { return m_skipUpToDate->GetValue(); }
+
   // The fields, for whoever fills the dialog in on the user's behalf.
   wxTextCtrl* GetExecField() const { return m_execText; }
   wxTextCtrl* GetExtensionField() const { return m_extensionText; }
   wxTextCtrl* GetOptionField() const { return m_optionText; }
   wxTextCtrl* GetOutputExtField() const { return m_outputExtText; }
   wxTextCtrl* GetOutputPipeField() const { return m_outputPipeText; }
+  wxSpinCtrl* GetJobsField() const { return m_jobs; }
+  wxCheckBox* GetSkipUpToDateField() const { return m_skipUpToDate; }
 
  private:
   void OnBrowse(wxCommandEvent& event);
@@ -38,6 +47,8 @@ class ExecDialog : public wxDialog {
   wxTextCtrl* m_optionText;
   wxTextCtrl* m_outputExtText;
   wxTextCtrl* m_outputPipeText;
+  wxSpinCtrl* m_jobs;
+  wxCheckBox* m_skipUpToDate;
 
   wxDECLARE_CLASS(ExecDialog);
   wxDECLARE_EVENT_TABLE();

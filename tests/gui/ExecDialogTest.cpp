@@ -113,4 +113,25 @@ TEST_F(ExecSettingsDialog, StoredCapitalsAreShownAsStoredAndKeptUntilOk) {
   EXPECT_EQ(m_frame->GetExecSettings().output_pipe, wxString(" -o "));
 }
 
+// The run options: programs at once and the up-to-date skip, kept across a restart.
+TEST_F(ExecSettingsDialog, RunOptionsAreSetInTheDialogAndKept) {
+  Start();
+  ExecFields typed;
+  typed.jobs = 3;
+  typed.skipUpToDate = true;
+  wxTEST_DIALOG(Menu(ID_EXEC_SETTINGS), wxExpectModal<ExecDialog>(typed, wxID_OK));
+  EXPECT_EQ(m_frame->GetExecSettings().jobs, 3);
+  EXPECT_TRUE(m_frame->GetExecSettings().skip_up_to_date);
+  const std::vector<wxString> log = LogMessages();
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_EQ(log[log.size() - 2], wxString(L"同時実行数   : 3"));
+  EXPECT_EQ(log.back(), wxString(L"出力が新しければスキップします．"));
+  Close();
+  const std::string ini = ReadBytes(*m_start / "kelvane.ini");
+  EXPECT_NE(ini.find("jobs=3\n"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("skip_up_to_date=1\n"), std::string::npos) << ini;
+  Start();  // read back at the next start
+  EXPECT_EQ(m_frame->GetExecSettings().jobs, 3);
+  EXPECT_TRUE(m_frame->GetExecSettings().skip_up_to_date);
+}
 }  // namespace

@@ -29,6 +29,8 @@ struct SeenDialog {
 /// extension, output pipe; nothing in a slot leaves that field as it was.
 struct ExecFields {
   std::optional<wxString> exec, option, extension, output_ext, output_pipe;
+  std::optional<int> jobs;
+  std::optional<bool> skipUpToDate;
 };
 
 template <>
@@ -51,6 +53,8 @@ class wxExpectModal<ExecDialog> : public wxExpectModalBase<ExecDialog> {
                                               &m_typed.output_ext, &m_typed.output_pipe};
     for (size_t i = 0; i < 5; ++i)
       if (*typed[i]) fields[i]->SetValue(**typed[i]);
+    if (m_typed.jobs) dlg->GetJobsField()->SetValue(*m_typed.jobs);
+    if (m_typed.skipUpToDate) dlg->GetSkipUpToDateField()->SetValue(*m_typed.skipUpToDate);
     if (m_browse) {
       wxCommandEvent click(wxEVT_BUTTON, ExecDialog::ID_BROWSE);
       click.SetEventObject(dlg);
