@@ -209,7 +209,6 @@ void vaVorUriri::CreateMenus() {
   EnableRunCommands(true);
 }
 
-
 void vaVorUriri::EnableRunCommands(bool enable) {
   for (int id : kRunLockedCommands) m_menuBar->Enable(id, enable);
   m_menuBar->Enable(ID_STOP, !enable);

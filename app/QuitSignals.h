@@ -8,3 +8,5 @@
 void InstallQuitSignalHandlers();
 /// True once such a request has come; it stays true.
 bool QuitSignalReceived();
+/// Forgets a request that has been carried out (a test's window quit on it).
+void ForgetQuitSignal();

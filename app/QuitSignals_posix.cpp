@@ -20,3 +20,5 @@ void InstallQuitSignalHandlers() {
 }
 
 bool QuitSignalReceived() { return g_received != 0; }
+
+void ForgetQuitSignal() { g_received = 0; }

@@ -17,3 +17,5 @@ BOOL WINAPI Note(DWORD) {
 void InstallQuitSignalHandlers() { SetConsoleCtrlHandler(Note, TRUE); }
 
 bool QuitSignalReceived() { return g_received; }
+
+void ForgetQuitSignal() { g_received = false; }

@@ -13,6 +13,7 @@
 #include <wx/menu.h>
 #include <wx/modalhook.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,12 +23,13 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include "core/Constants.h"
 #include "app/MainFrame.h"
 #include "bench/BenchDialogs.h"
+#include "core/Constants.h"
 #include "filelist/FileExecList.h"
 
 extern char** environ;
@@ -103,6 +105,9 @@ class Bench {
   void SaveCase(int n, int reps);
   void StartCase(const std::string& self, int reps);
   void MemoryCase(const std::string& self, int n);
+  void ParallelCases(int reps);
+  void StopCase(int reps);
+  void OutputCase(const std::string& self);
   void Print() const;
 
  private:
@@ -439,6 +444,103 @@ void Bench::StartCase(const std::string& self, int reps) {
   m_results.push_back(r);
 }
 
+// Rows of one folder each, for the cases below.
+std::vector<std::string> MakeRows(const fs::path& data, int n) {
+  std::vector<std::string> paths;
+  fs::create_directories(data);
+  for (int i = 0; i < n; ++i) {
+    const fs::path file = data / ("f" + std::to_string(i) + ".dvi");
+    Touch(file);
+    paths.push_back(file.string());
+  }
+  std::ofstream list(data / "list.txt");
+  for (const auto& p : paths) list << p << "\n";
+  return paths;
+}
+
+// Ctrl-R with two jobs: 30 rows of a tool that takes 0.3 s (beside one job and xargs -P2),
+// and 500 rows of a tool that ends at once (beside one job).
+void Bench::ParallelCases(int reps) {
+  const struct {
+    const char* name;
+    int rows;
+    const char* tool;
+  } cases[] = {{"jobs=2, 0.3 s tool", 30, "sleep 0.3"}, {"jobs=2, /bin/true", 500, "true"}};
+  for (const auto& c : cases) {
+    const fs::path data = m_root / ("parallel" + std::to_string(c.rows));
+    const std::vector<std::string> paths = MakeRows(data, c.rows);
+    Result r{c.name, std::to_string(c.rows) + " rows"};
+    for (int rep = 0; rep < reps; ++rep) {
+      for (int jobs : {2, 1}) {
+        vaVorUriri* frame = NewFrame(m_root / "start");
+        frame->GetExecSettings() =
+            ExecSettings{wxS("/bin/sh"), wxString("-c '") + c.tool + "' sh", "dvi", "", ""};
+        frame->GetExecSettings().jobs = jobs;
+        for (const auto& p : paths) frame->GetFileList()->AppendPath(wxString(p));
+        const auto t0 = Clock::now();
+        Menu(frame, ID_RUN);
+        (jobs == 2 ? r.kelvane : r.limit).push_back(Ms(t0));
+        Close(frame);
+      }
+      if (c.rows == 30)
+        r.peer.push_back(TimeSpawn(
+            {"bash", "-c",
+             std::string("xargs -P2 -I{} sh -c 'cd \"${1%/*}\" && ") + c.tool + "' sh {} < \"$1\"",
+             "bash", (data / "list.txt").string()}));
+    }
+    m_results.push_back(r);
+  }
+}
+
+// Escape pressed during a run, until the last process of the tool's group is gone: a tool
+// that ends on SIGTERM, and one that ignores it (killed after the 3 s delay).
+void Bench::StopCase(int reps) {
+  const fs::path data = m_root / "stop";
+  const std::vector<std::string> paths = MakeRows(data, 3);
+  const struct {
+    const char* name;
+    const char* script;
+  } cases[] = {{"stop, obeys TERM", "sleep 60 & wait"},
+               {"stop, ignores TERM", "trap \"\" TERM; (trap \"\" TERM; sleep 60) & wait"}};
+  for (const auto& c : cases) {
+    Result r{c.name, "1 running"};
+    for (int rep = 0; rep < reps; ++rep) {
+      vaVorUriri* frame = NewFrame(m_root / "start");
+      frame->GetExecSettings() =
+          ExecSettings{wxS("/bin/sh"), wxString("-c '") + c.script + "' sh", "dvi", "", ""};
+      for (const auto& p : paths) frame->GetFileList()->AppendPath(wxString(p));
+      Clock::time_point pressed;
+      wxTimer timer;
+      timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        pressed = Clock::now();
+        Menu(frame, ID_STOP);
+      });
+      timer.StartOnce(500);
+      Menu(frame, ID_RUN);
+      r.kelvane.push_back(Ms(pressed));
+      Close(frame);
+    }
+    m_results.push_back(r);
+  }
+}
+
+// A tool that writes 500 MB of short lines: Kelvane's peak memory above its idle size, and
+// the longest the window waited for its turn meanwhile (a child process measures both).
+void Bench::OutputCase(const std::string& self) {
+  Result memory{"output: memory", "500 MB"};
+  memory.unit = "MiB";
+  Result gap{"output: answer", "500 MB"};
+  const std::string out = (m_root / "output.txt").string();
+  Spawn({self, "mem-output"}, out.c_str());
+  std::istringstream in(ReadAll(out));
+  double grownMiB = 0, gapMs = 0;
+  in >> grownMiB >> gapMs;
+  memory.kelvane.push_back(grownMiB);
+  gap.kelvane.push_back(gapMs);
+  m_results.push_back(memory);
+  m_results.push_back(gap);
+}
+
 void Bench::MemoryCase(const std::string& self, int n) {
   Result r{"peak memory", std::to_string(n) + " rows"};
   r.unit = "MiB";
@@ -529,7 +631,35 @@ int main(int argc, char** argv) {
   if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) return 2;
   delete wxLog::SetActiveTarget(new wxLogStderr);
   int rc = 0;
-  if (mode == "mem-kelvane" || mode == "mem-bare") {
+  if (mode == "mem-output") {
+    char tmpl[] = "/tmp/kelvane-out-XXXXXX";
+    const fs::path start = mkdtemp(tmpl);
+    wxSetWorkingDirectory(start.string());
+    auto* frame = new vaVorUriri(nullptr, kAppName, wxPoint(150, 150), wxSize(488, 570),
+                                 wxDEFAULT_FRAME_STYLE);
+    frame->Show();
+    Touch(start / "a.dvi");
+    frame->GetFileList()->AppendPath(wxString((start / "a.dvi").string()));
+    frame->GetExecSettings() = ExecSettings{
+        wxS("/bin/sh"), wxS("-c 'yes \"error: something is wrong here\" | head -c 500000000' sh"),
+        "dvi", "", ""};
+    Pump();
+    const long idle = MaxRssKib();
+    double longest = 0;
+    auto last = Clock::now();
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+      longest = std::max(longest, Ms(last));
+      last = Clock::now();
+    });
+    timer.Start(20);
+    wxCommandEvent run(wxEVT_MENU, ID_RUN);
+    frame->ProcessWindowEvent(run);
+    timer.Stop();
+    std::printf("%.1f %.1f\n", (MaxRssKib() - idle) / 1024.0, longest);
+    delete frame;
+    fs::remove_all(start);
+  } else if (mode == "mem-kelvane" || mode == "mem-bare") {
     const int n = argc > 2 ? std::atoi(argv[2]) : 100000;
     char tmpl[] = "/tmp/kelvane-mem-XXXXXX";
     const fs::path start = mkdtemp(tmpl);
@@ -575,6 +705,9 @@ int main(int argc, char** argv) {
     if (want("save")) bench.SaveCase(100000, quick ? 1 : 5);
     if (want("start")) bench.StartCase(self, quick ? 2 : 7);
     if (want("memory")) bench.MemoryCase(self, 100000);
+    if (want("parallel")) bench.ParallelCases(quick ? 1 : 3);
+    if (want("stop")) bench.StopCase(quick ? 1 : 3);
+    if (want("output")) bench.OutputCase(self);
     bench.Print();
     std::error_code ec;
     fs::remove_all(root, ec);

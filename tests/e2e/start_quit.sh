@@ -74,9 +74,28 @@ sleep 0.3
 kill -0 "$pid" 2>/dev/null || die "kelvane ended on Ctrl-O"
 [ ! -e "$work/kelvane.ini" ] || fail "kelvane.ini written before quitting"
 quit
-expect_ini position_x=100 position_y=100 size_x=480 size_y=480 \
-  col_file_width=380 col_ext_width=50 col_filter_width=150 \
-  exec=dvipdfm option= extension=dvi output_ext= output_pipe=
+defaults=(position_x=100 position_y=100 size_x=480 size_y=480
+  col_file_width=380 col_ext_width=50 col_filter_width=150 col_result_width=80
+  exec=dvipdfm option= extension=dvi output_ext= output_pipe= jobs=1 skip_up_to_date=0)
+expect_ini "${defaults[@]}"
+
+# SIGTERM, SIGINT and SIGHUP (a logout, `kill`) end Kelvane as Ctrl-Q does: settings saved,
+# exit status 0.
+for sig in TERM INT HUP; do
+  rm -f "$work/kelvane.ini"
+  start
+  kill -"$sig" "$pid"
+  for _ in $(seq 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$pid" 2>/dev/null && die "kelvane still runs 10 s after SIG$sig"
+  rc=0
+  wait "$pid" || rc=$?
+  pid=""
+  [ "$rc" -eq 0 ] || fail "kelvane ended with status $rc on SIG$sig"
+  expect_ini "${defaults[@]}"
+done
 
 # Second start from a kelvane.ini edited by hand, with arguments that Kelvane must ignore
 # (the toolkit's own --help would print a usage text and end the program).
@@ -88,7 +107,7 @@ start --help nosuch.dvi
 [ "$(geometry)" = "230 140 640 420" ] || fail "second start at '$(geometry)', expected '230 140 640 420'"
 quit
 [ -s "$work/stdout.txt" ] && fail "kelvane printed: $(cat "$work/stdout.txt")"
-expect_ini "${edited[@]}"
+expect_ini "${edited[@]}" col_result_width=80 jobs=1 skip_up_to_date=0
 
 # A shown window of kelvane's other than the main one: the open dialog, if any.
 dialog() {

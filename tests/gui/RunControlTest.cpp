@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/QuitSignals.h"
 #include "core/TextUtil.h"
 #include "filelist/RowResults.h"
 #include "support/GuiSupport.h"
@@ -132,6 +133,23 @@ TEST_F(RunControl, QuittingDuringARunStopsItAndSavesTheSettings) {
               wxNOT_FOUND);
     wxRemoveFile(*m_start / "kelvane.ini");
   }
+}
+
+// SIGTERM during a run: the run stops, the settings are written and the window goes.
+TEST_F(RunControl, SigtermDuringARunStopsItAndQuits) {
+  Start();
+  ScratchDir files;
+  Script("sleep 30 & echo $! > kids; wait");
+  List()->AppendPath(files / "a.dvi");
+  During(300, [] { raise(SIGTERM); });
+  const auto start = Clock::now();
+  Menu(ID_RUN);
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
+  ASSERT_TRUE(PumpUntil([] { return wxTopLevelWindows.empty(); }));
+  m_frame = nullptr;
+  ForgetQuitSignal();
+  EXPECT_FALSE(AliveFromFile(files / "kids"));
+  EXPECT_TRUE(wxFileExists(*m_start / "kelvane.ini"));
 }
 
 TEST_F(RunControl, EachRowShowsItsResultAndFailedRowsAreSelectedAndKept) {
