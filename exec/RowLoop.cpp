@@ -92,8 +92,16 @@ void RowLoop::FlushBlocks() {
   }
 }
 
-void RowLoop::ShowProgress(const wxString& name) {
-  if (!name.empty()) m_currentName = name;
+// Shown at each turn rather than for each row: every change of the window costs a round
+// trip to the display, which would make a run of quick programs slow.
+void RowLoop::ShowProgress() {
+  if (m_currentRow != m_shownRow && m_currentRow >= 0) {
+    if (m_shownRow >= 0) m_list->SetItemState(m_shownRow, 0, wxLIST_STATE_SELECTED);
+    m_list->SetItemState(m_currentRow, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                         wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    m_list->EnsureVisible(m_currentRow);
+    m_shownRow = m_currentRow;
+  }
   ShowStatus(m_frame, wxString::Format(wxS("%d/%d %s"), m_done, m_rows, m_currentName));
   if (wxStatusBar* bar = m_frame->GetStatusBar(); bar && bar->GetFieldsCount() > 1)
     bar->SetStatusText(ElapsedText((wxGetUTCTimeMillis() - m_started).GetValue()), 1);
@@ -104,7 +112,7 @@ void RowLoop::Turn(bool force) {
   const wxLongLong now = wxGetUTCTimeMillis();
   if (!force && now - m_lastTurn < 50) return;
   m_lastTurn = now;
-  ShowProgress(wxString());
+  ShowProgress();
   wxLog::FlushActive();
   wxEventLoopBase* loop = wxEventLoopBase::GetActive();
   if (!loop) loop = m_ownLoop.get();
@@ -129,11 +137,8 @@ void RowLoop::StartRow(long row) {
     ++m_done;
     FlushBlocks();
   };
-  m_list->SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
-                       wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
-  m_list->EnsureVisible(row);
-  if (row > 0) m_list->SetItemState(row - 1, 0, wxLIST_STATE_SELECTED);
-  ShowProgress(FileNameOf(path));
+  m_currentRow = row;
+  m_currentName = FileNameOf(path);
 
   const wxString extension = m_list->GetRowExtension(row);
   if (!m_recipe.anyExtension && extension != m_recipe.extension) {
@@ -295,11 +300,14 @@ RunSummary RowLoop::Run() {
   }
   m_frame->SetTitle(kAppName);
   // The failed rows selected, the first in view; a clean run shows the usual closing text.
+  for (long row = m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); row != -1;
+       row = m_list->GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+    m_list->SetItemState(row, 0, wxLIST_STATE_SELECTED);
   long firstFailed = -1;
   for (long row = 0; row < m_rows; ++row) {
-    const bool failed = IsFailureText(ResultText(m_results[row]));
-    m_list->SetItemState(row, failed ? wxLIST_STATE_SELECTED : 0, wxLIST_STATE_SELECTED);
-    if (failed && firstFailed < 0) firstFailed = row;
+    if (!IsFailureText(ResultText(m_results[row]))) continue;
+    m_list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    if (firstFailed < 0) firstFailed = row;
   }
   if (firstFailed >= 0) m_list->EnsureVisible(firstFailed);
   if (summary.failed > 0 || summary.stopped)

@@ -80,7 +80,7 @@ class RowLoop {
   void StartRow(long row);
   void FinishRow(Slot& slot);
   void Turn(bool force);
-  void ShowProgress(const wxString& name);
+  void ShowProgress();
   void FlushBlocks();
 
   wxFrame* m_frame;
@@ -99,6 +99,8 @@ class RowLoop {
   wxLongLong m_started;
   wxLongLong m_lastTurn;
   wxString m_currentName;
+  long m_currentRow = -1;
+  long m_shownRow = -1;
   std::unique_ptr<wxEventLoopBase> m_ownLoop;  // when no loop runs (tests)
 };
 
