@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 #include <wx/dir.h>
@@ -151,17 +152,24 @@ TEST(BoundedCapture, KeepsTheFirstAndLastPartAndSaysHowMuchWasDropped) {
 TEST(RunProgram, ReadsNothingFromKelvanesOwnInput) {
   // Kelvane's standard input is a pipe nobody writes to: a tool that reads must not wait.
   int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
+  ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);  // no program gets the write end
   const int saved = dup(0);
   dup2(fds[0], 0);
-  const auto start = std::chrono::steady_clock::now();
-  const ProgramResult r = Sh("cat; echo read");
+  std::string out;
+  RunningProgram program(
+      {"/bin/sh", "-c", "cat; echo read"},
+      [&out](const char* data, size_t n) { out.append(data, n); }, nullptr);
   dup2(saved, 0);
   close(saved);
   close(fds[0]);
-  close(fds[1]);
-  EXPECT_EQ(r.out, "read\n");
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (!program.Service() && std::chrono::steady_clock::now() < deadline)
+    RunningProgram::WaitAny({&program}, std::chrono::milliseconds(10));
+  const bool ended = program.Ended();
+  close(fds[1]);  // a program still reading gets its end now
+  while (!program.Service()) RunningProgram::WaitAny({&program}, std::chrono::milliseconds(10));
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(out, "read\n");
 }
 
 TEST(RunProgram, WhatAToolLeftRunningEndsWithTheLeftovers) {
