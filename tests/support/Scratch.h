@@ -3,6 +3,8 @@
 
 #include <wx/string.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 
 /// A fresh folder under the system's temporary folder, removed with everything in it when
@@ -29,3 +31,8 @@ bool WriteBytes(const wxString& path, const std::string& bytes);
 std::string ReadBytes(const wxString& path);
 /// A stand-in tool shipped with the tests (tests/tools/NAME).
 wxString TestTool(const wxString& name);
+
+/// Runs `body` in a child process as the unprivileged user 65534 (nobody) and gives what it
+/// returned; nothing when this process cannot become that user (it is not root). Tests run
+/// as root, who may write anywhere: permission cases need an ordinary user.
+std::optional<bool> AsUnprivilegedUser(const std::function<bool()>& body);
