@@ -36,13 +36,17 @@ class vaVorUriri : public wxFrame {
 
  private:
   void LoadSettings();
-  /// Writes every setting and closes the store; false when the file could not be written.
-  bool SaveSettings();
+  /// Writes every setting and closes the store; false (and the system's reason) when the
+  /// file could not be written.
+  bool SaveSettings(wxString* reason = nullptr);
   void CreateStatusLine();
   void CreateMenus();
 
   // Application shell.
   void OnQuit(wxCommandEvent& event);
+  /// The quit command and the close box: saves the settings, says so in a box when that
+  /// failed, then destroys the window.
+  void OnClose(wxCloseEvent& event);
   void OnVersion(wxCommandEvent& event);
   void OnQuitHighlight(wxMenuEvent& event);
   void OnPaint(wxPaintEvent& event);

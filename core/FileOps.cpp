@@ -102,7 +102,7 @@ FileState StateOf(const wxString& path) {
 
 bool IsWriteProtected(const wxString& path) {
   const FileState state = StateOf(path);
-  if (!state.exists) return false;
+  if (!state.exists || !state.regular) return false;
   return (state.mode & 0222) == 0 || !wxFileName::IsFileWritable(path);
 }
 

@@ -30,7 +30,7 @@ struct FileState {
 };
 FileState StateOf(const wxString& path);
 
-/// True for an existing file that this user may not write, and for one that carries no
+/// True for an existing regular file that this user may not write, and for one that carries no
 /// write permission for anyone: a file made read-only stays so even for the superuser.
 bool IsWriteProtected(const wxString& path);
 

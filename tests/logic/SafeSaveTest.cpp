@@ -3,9 +3,9 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <wx/log.h>
 #include <wx/dir.h>
 #include <wx/filefn.h>
+#include <wx/log.h>
 
 #include <csignal>
 #include <filesystem>
@@ -298,7 +298,7 @@ TEST(ReplaceFileContents, AFailureNamesTheUsersFileAndTheSystemsReasonOnly) {
   const wxString path = dir / "small/list.txt";
   CapturingLog log;
   EXPECT_FALSE(ReplaceFileContents(path, std::string(1 << 20, 'y')));
-  EXPECT_EQ(log.All(), wxString::Format(L"%s に書き込めませんでした．（%s）\n", path,
-                                        SystemReason(ENOSPC)));
+  EXPECT_EQ(log.All(),
+            wxString::Format(L"%s に書き込めませんでした．（%s）\n", path, SystemReason(ENOSPC)));
 }
 }  // namespace
