@@ -158,8 +158,8 @@ bool ReplacementFile::Write(const char* data, std::size_t size, int* error) {
   return WriteAll(m_fd, data, size, error);
 }
 
-bool ReplacementFile::Commit(int* error) {
-  if (SyncFile(m_fd) != 0) {
+bool ReplacementFile::Commit(int* error, bool flush) {
+  if (flush && SyncFile(m_fd) != 0) {
     *error = errno;
     return false;
   }

@@ -51,8 +51,9 @@ class ReplacementFile {
   bool TakeOwnerOf(const FileState& old);
   /// Writes all of `size` bytes; false with the error number (a full disk).
   bool Write(const char* data, std::size_t size, int* error);
-  /// Flushes the bytes to the disk, closes the file and renames it over the target.
-  bool Commit(int* error);
+  /// Closes the file and renames it over the target; with `flush` the bytes reach the disk
+  /// first (which can take long for a large file on a slow disk).
+  bool Commit(int* error, bool flush = true);
 
  private:
   void Discard();

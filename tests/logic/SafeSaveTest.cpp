@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -91,22 +90,6 @@ class FileSizeLimit {
  private:
   rlimit m_old{};
   void (*m_oldHandler)(int) = nullptr;
-  bool m_ok = false;
-};
-
-// A small tmpfs mounted on a folder, unmounted when the object goes away.
-class SmallTmpfs {
- public:
-  explicit SmallTmpfs(const wxString& folder) : m_folder(FileNameBytes(folder)) {
-    m_ok = mount("kelvane-test", m_folder.c_str(), "tmpfs", 0, "size=64k") == 0;
-  }
-  ~SmallTmpfs() {
-    if (m_ok) umount2(m_folder.c_str(), MNT_DETACH);
-  }
-  bool ok() const { return m_ok; }
-
- private:
-  std::string m_folder;
   bool m_ok = false;
 };
 

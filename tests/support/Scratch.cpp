@@ -1,6 +1,7 @@
 #include "support/Scratch.h"
 
 #include <grp.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <wx/dir.h>
@@ -77,4 +78,13 @@ std::optional<bool> AsUnprivilegedUser(const std::function<bool()>& body) {
   if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return false;
   if (WEXITSTATUS(status) == 3) return std::nullopt;
   return WEXITSTATUS(status) == 0;
+}
+
+SmallTmpfs::SmallTmpfs(const wxString& folder, const char* size) : m_folder(FileNameBytes(folder)) {
+  const std::string options = std::string("size=") + size;
+  m_ok = mount("kelvane-test", m_folder.c_str(), "tmpfs", 0, options.c_str()) == 0;
+}
+
+SmallTmpfs::~SmallTmpfs() {
+  if (m_ok) umount2(m_folder.c_str(), MNT_DETACH);
 }

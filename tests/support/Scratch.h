@@ -36,3 +36,18 @@ wxString TestTool(const wxString& name);
 /// returned; nothing when this process cannot become that user (it is not root). Tests run
 /// as root, who may write anywhere: permission cases need an ordinary user.
 std::optional<bool> AsUnprivilegedUser(const std::function<bool()>& body);
+
+/// A small tmpfs (`size` as mount takes it, "64k") mounted on an existing folder, unmounted
+/// when the object goes away; ok() is false where mounting is not allowed (not root).
+class SmallTmpfs {
+ public:
+  explicit SmallTmpfs(const wxString& folder, const char* size = "64k");
+  ~SmallTmpfs();
+  SmallTmpfs(const SmallTmpfs&) = delete;
+  SmallTmpfs& operator=(const SmallTmpfs&) = delete;
+  bool ok() const { return m_ok; }
+
+ private:
+  std::string m_folder;
+  bool m_ok = false;
+};
