@@ -2,10 +2,12 @@
 #include "app/MainFrame.h"
 #include "core/Messages.h"
 #include "exec/CapturedOutput.h"
+#include "exec/CommandLine.h"
 #include "exec/RowRun.h"
 #include "filelist/FileExecList.h"
 
 void vaVorUriri::OnRun(wxCommandEvent& WXUNUSED(event)) {
+  if (const auto missing = MissingProgramMessage(m_execSettings)) return LogLine(this, *missing);
   if (m_running) return;
   RunGuard guard(m_running);
   for (long row = 0; row < m_fileList->GetItemCount(); ++row) {
