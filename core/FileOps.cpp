@@ -8,8 +8,10 @@
 #include <wx/utils.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "core/TextUtil.h"
@@ -95,8 +97,15 @@ FileState StateOf(const wxString& path) {
   state.size = static_cast<std::uint64_t>(st.st_size);
   state.mode = st.st_mode & 07777;
   state.links = static_cast<unsigned>(st.st_nlink);
+#ifdef __WINDOWS__
+  // Windows gives no file numbers here: the file's full path, in any case, stands for it.
+  wxFileName name(path);
+  name.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE | wxPATH_NORM_CASE);
+  state.inode = std::hash<std::wstring>()(name.GetFullPath().ToStdWstring());
+#else
   state.device = static_cast<std::uint64_t>(st.st_dev);
   state.inode = static_cast<std::uint64_t>(st.st_ino);
+#endif
   return state;
 }
 

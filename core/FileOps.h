@@ -6,6 +6,7 @@
 
 #include <wx/string.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -25,7 +26,7 @@ struct FileState {
   std::uint64_t size = 0;
   unsigned mode = 0;  ///< permission bits
   unsigned links = 1;
-  std::uint64_t device = 0, inode = 0;
+  std::uint64_t device = 0, inode = 0;  ///< together: which file it is
   int error = 0;  ///< set when the path could not be looked at for another reason than absence
 };
 FileState StateOf(const wxString& path);
