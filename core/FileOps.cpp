@@ -29,7 +29,7 @@ std::string Bytes(const wxString& path) { return FileNameBytes(path); }
 // Windows has no links to follow here, no owners to keep and no non-blocking opens; a
 // rename must be told to replace the target.
 constexpr int kBinary = O_BINARY;
-constexpr int kNoFollowUp = 0;
+constexpr int kNeverWait = 0;
 int SyncFile(int fd) { return _commit(fd); }
 int SetMode(int, unsigned) { return 0; }
 bool RenameOver(const wxString& from, const wxString& to, int* error) {
@@ -41,7 +41,8 @@ bool IsRegularMode(unsigned mode) { return (mode & S_IFMT) == S_IFREG; }
 bool IsDirectoryMode(unsigned mode) { return (mode & S_IFMT) == S_IFDIR; }
 #else
 constexpr int kBinary = 0;
-constexpr int kNoFollowUp = O_NONBLOCK | O_NOCTTY;
+// Opening a FIFO without writer, or a terminal, must not wait or take it over.
+constexpr int kNeverWait = O_NONBLOCK | O_NOCTTY;
 int SyncFile(int fd) { return fsync(fd); }
 int SetMode(int fd, unsigned mode) { return fchmod(fd, mode); }
 bool RenameOver(const wxString& from, const wxString& to, int* error) {
@@ -72,6 +73,9 @@ bool WriteAll(int fd, const char* data, std::size_t size, int* error) {
 wxString SystemReason(int error) { return wxString(std::strerror(error), wxConvLibc); }
 
 wxString ResolveLinks(const wxString& path) {
+#ifdef __WINDOWS__
+  return path;
+#else
   namespace fs = std::filesystem;
   fs::path current(Bytes(path));
   for (int hop = 0; hop < 40; ++hop) {
@@ -82,6 +86,7 @@ wxString ResolveLinks(const wxString& path) {
     current = next.is_absolute() ? next : current.parent_path() / next;
   }
   return FromFileNameBytes(current.string());
+#endif
 }
 
 FileState StateOf(const wxString& path) {
@@ -184,7 +189,7 @@ bool ReplacementFile::Commit(int* error, bool flush) {
 }
 
 bool RewriteInPlace(const wxString& path, const char* data, std::size_t size, int* error) {
-  const int fd = ::open(Bytes(path).c_str(), O_WRONLY | kBinary | kNoFollowUp);
+  const int fd = ::open(Bytes(path).c_str(), O_WRONLY | kBinary | kNeverWait);
   if (fd < 0) {
     *error = errno;
     return false;
@@ -231,7 +236,7 @@ RegularFileReader::Opened RegularFileReader::Open(const wxString& path, int* err
     return Opened::kFailed;
   }
   if (before.exists && !before.regular) return Opened::kNotRegular;
-  m_fd = ::open(Bytes(path).c_str(), O_RDONLY | kBinary | kNoFollowUp);
+  m_fd = ::open(Bytes(path).c_str(), O_RDONLY | kBinary | kNeverWait);
   if (m_fd < 0) {
     *error = errno;
     return Opened::kFailed;
