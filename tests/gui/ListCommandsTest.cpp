@@ -360,3 +360,30 @@ TEST_F(SaveList, AFailedSaveIsReportedAndCancelChangesNothing) {
   EXPECT_EQ(m_asked, 2);
 }
 }  // namespace
+
+namespace {
+TEST_F(SaveList, ASymlinkedListStaysALinkAndAReadOnlyListIsNotWritten) {
+  ScratchDir out;
+  wxMkdir(out / "real");
+  ASSERT_TRUE(WriteBytes(out / "real/list.txt", "old\n"));
+  fs::create_symlink("real/list.txt", Native(out / "list.txt"));
+  ASSERT_TRUE(WriteBytes(out / "locked.txt", "kept\n"));
+  fs::permissions(Native(out / "locked.txt"), fs::perms(0444));
+  Start();
+  AppendRows(List(), {"/d/a.dvi"});
+
+  AnswerSave(out / "list.txt");
+  Menu(ID_SAVE_LIST);
+  EXPECT_EQ(Status(), wxString::Format("It saves as %s.", out / "list.txt"));
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(Native(out / "list.txt"))));
+  EXPECT_EQ(ReadBytes(out / "real/list.txt"), "/d/a.dvi\n");
+
+  AnswerSave(out / "locked.txt");
+  Menu(ID_SAVE_LIST);
+  EXPECT_EQ(Status(), wxString::Format("Error, It hasn't saved as %s.", out / "locked.txt"));
+  EXPECT_EQ(LogMessages(),
+            std::vector<wxString>{L"Error: " + out.Path() +
+                                  L"/locked.txt に書き込めませんでした．（Permission denied）"});
+  EXPECT_EQ(ReadBytes(out / "locked.txt"), "kept\n");
+}
+}  // namespace
