@@ -9,8 +9,10 @@
 
 #include "app/QuitSignals.h"
 #include "app/Settings.h"
+#include "app/WindowPlacement.h"
 #include "core/AssertLog.h"
 #include "core/Constants.h"
+#include "core/FileOps.h"
 #include "core/LogPane.h"
 #include "core/PendingLog.h"
 #include "filelist/FileExecList.h"
@@ -115,7 +117,9 @@ vaVorUriri::vaVorUriri(wxWindow* parent, const wxString& title, const wxPoint& p
 vaVorUriri::~vaVorUriri() {
   m_signalCheck.Stop();
   RunningProgram::EndLeftovers();  // what a tool left running goes with Kelvane
-  const bool saved = SaveSettings();
+  // Normally the close handler has saved already; this covers a window deleted otherwise.
+  wxString reason;
+  const bool saved = SaveSettings(&reason);
   if (m_logTarget) {
     wxLog* const replaced = wxLog::SetActiveTarget(m_previousLogTarget);
     if (replaced != m_logTarget.get()) (void)m_logTarget.release();
@@ -123,21 +127,23 @@ vaVorUriri::~vaVorUriri() {
   }
   // The log pane is gone now; a failed save still reaches the previous target.
   if (!saved)
-    wxLogError(L"設定ファイル %s を保存できませんでした．", SettingsFilePath(m_startFolder));
+    wxLogError(L"設定ファイル %s を保存できませんでした．（%s）", SettingsFilePath(m_startFolder),
+               reason);
 }
 
 void vaVorUriri::LoadSettings() {
   m_config = OpenSettingsStore(SettingsFilePath(m_startFolder));
   const StartupSettings s = ReadStartupSettings(*m_config);
-  SetSize(s.x, s.y, s.width, s.height, wxSIZE_AUTO);
-  m_colWidths[0] = s.colFile;
-  m_colWidths[1] = s.colExt;
-  m_colWidths[2] = s.colFilter;
-  m_colWidths[3] = s.colResult;
+  // Hand-edited or stale geometry must not put the window out of reach.
+  SetSize(PlaceOnDisplays(wxRect(s.x, s.y, s.width, s.height), DisplayClientAreas()), wxSIZE_AUTO);
+  m_colWidths[0] = UsableColumnWidth(s.colFile, keys::kColFileWidth.def);
+  m_colWidths[1] = UsableColumnWidth(s.colExt, keys::kColExtWidth.def);
+  m_colWidths[2] = UsableColumnWidth(s.colFilter, keys::kColFilterWidth.def);
+  m_colWidths[3] = UsableColumnWidth(s.colResult, keys::kColResultWidth.def);
   m_execSettings = s.exec;
 }
 
-bool vaVorUriri::SaveSettings() {
+bool vaVorUriri::SaveSettings(wxString* reason) {
   if (!m_config) return true;
   StartupSettings s;
   const wxPoint pos = GetPosition();
@@ -152,7 +158,7 @@ bool vaVorUriri::SaveSettings() {
   s.colResult = m_fileList->GetColumnWidth(3);
   s.exec = m_execSettings;
   WriteStartupSettings(*m_config, s);
-  const bool saved = FlushSettingsStore(*m_config);
+  const bool saved = FlushSettingsStore(*m_config, SettingsFilePath(m_startFolder), reason);
   m_config.reset();
   return saved;
 }
@@ -219,10 +225,26 @@ void vaVorUriri::OnQuit(wxCommandEvent& WXUNUSED(event)) { QuitWhenIdle(); }
 void vaVorUriri::OnClose(wxCloseEvent& WXUNUSED(event)) { QuitWhenIdle(); }
 
 void vaVorUriri::QuitWhenIdle() {
-  if (m_running) {
+  if (m_running) {  // the run stops first; its end quits
     m_quitAfterRun = true;
     if (m_activeRun) m_activeRun->RequestStop();
     return;
+  }
+  SaveAndQuit();
+}
+
+void vaVorUriri::SaveAndQuit() {
+  wxString reason;
+  if (!SaveSettings(&reason)) {
+    const wxString path = SettingsFilePath(m_startFolder);
+    const wxString text =
+        IsWriteProtected(path)
+            ? wxString::Format(L"設定ファイル %s は書き込み禁止です．今回の設定は保存しません．",
+                               path)
+            : wxString::Format(
+                  L"設定ファイル %s を保存できませんでした．（%s）\n今回の設定は失われます．", path,
+                  reason);
+    wxMessageBox(text, kAppName, wxOK | wxICON_WARNING | wxCENTRE, this);
   }
   Destroy();
 }

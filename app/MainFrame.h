@@ -41,13 +41,17 @@ class vaVorUriri : public wxFrame {
 
  private:
   void LoadSettings();
-  /// Writes every setting and closes the store; false when the file could not be written.
-  bool SaveSettings();
+  /// Writes every setting and closes the store; false (and the system's reason) when the
+  /// file could not be written.
+  bool SaveSettings(wxString* reason = nullptr);
   void CreateStatusLine();
   void CreateMenus();
 
   // Application shell.
   void OnQuit(wxCommandEvent& event);
+  /// The quit command and the close box: saves the settings, says so in a box when that
+  /// failed, then destroys the window.
+  void OnClose(wxCloseEvent& event);
   void OnVersion(wxCommandEvent& event);
   void OnQuitHighlight(wxMenuEvent& event);
   void OnPaint(wxPaintEvent& event);
@@ -78,10 +82,11 @@ class vaVorUriri : public wxFrame {
   /// another run are off meanwhile.
   void RunRows(RunRecipe recipe);
   void EnableRunCommands(bool enable);
-  void OnClose(wxCloseEvent& event);
   void OnSignalCheck(wxTimerEvent& event);
   /// Stops a run that goes on and quits when it has ended; quits at once otherwise.
   void QuitWhenIdle();
+  /// Writes the settings (a box says so when they cannot be) and closes the window.
+  void SaveAndQuit();
 
   /// True while a run or conversion goes on: a second one does not start meanwhile.
   bool m_running = false;

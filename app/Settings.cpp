@@ -1,10 +1,15 @@
 #include "app/Settings.h"
 
 #include <wx/filefn.h>
+#include <wx/mstream.h>
 
+#include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "core/Constants.h"
+#include "core/FileOps.h"
+#include "core/SafeSave.h"
 
 wxString SettingsFilePath(const wxString& startFolder) {
   return startFolder + wxFILE_SEP_PATH + kIniFileName;
@@ -29,13 +34,20 @@ class Utf8KeepingBytes : public wxMBConvUTF8 {
   }
   wxMBConv* Clone() const override { return new Utf8KeepingBytes; }
 };
+
+const wxMBConv& SettingsEncoding() {
+  static Utf8KeepingBytes utf8KeepingBytes;
+  return utf8KeepingBytes;
+}
 }  // namespace
 
 std::unique_ptr<wxFileConfig> OpenSettingsStore(const wxString& path) {
-  static Utf8KeepingBytes utf8KeepingBytes;
   auto config = std::make_unique<wxFileConfig>(kAppName, kVendorName, path, wxString(),
-                                               wxCONFIG_USE_LOCAL_FILE, utf8KeepingBytes);
+                                               wxCONFIG_USE_LOCAL_FILE, SettingsEncoding());
   config->SetRecordDefaults(false);
+  // The toolkit's own save replaces a symlink by a file and overwrites a read-only file;
+  // FlushSettingsStore saves instead.
+  config->DisableAutoSave();
   return config;
 }
 
@@ -96,8 +108,16 @@ void WriteStartupSettings(wxConfigBase& config, const StartupSettings& s) {
   Write(config, keys::kSkipUpToDate, s.exec.skip_up_to_date ? 1 : 0);
 }
 
-bool FlushSettingsStore(wxFileConfig& config) {
-  if (config.Flush()) return true;
-  config.DisableAutoSave();
-  return false;
+bool FlushSettingsStore(wxFileConfig& config, const wxString& path, wxString* reason) {
+  wxMemoryOutputStream text;
+  if (!config.Save(text, SettingsEncoding())) {
+    if (reason) *reason = SystemReason(ENOMEM);
+    return false;
+  }
+  const wxStreamBuffer& buffer = *text.GetOutputStreamBuffer();
+  const std::string bytes(static_cast<const char*>(buffer.GetBufferStart()),
+                          static_cast<size_t>(text.GetLength()));
+  const std::optional<wxString> failure = SaveFileSafely(path, bytes);
+  if (failure && reason) *reason = *failure;
+  return !failure;
 }

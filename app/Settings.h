@@ -23,7 +23,7 @@ struct StartupSettings {
 wxString SettingsFilePath(const wxString& startFolder);
 
 /// Opens the store on a local file only (no global file, escaping on). Nothing is
-/// written to disk before FlushSettingsStore or the store's destruction.
+/// written to disk except by FlushSettingsStore: the store never saves itself.
 std::unique_ptr<wxFileConfig> OpenSettingsStore(const wxString& path);
 
 /// Reads the twelve start-up keys; a missing key or one that is not a number takes its
@@ -38,6 +38,8 @@ int Read(const wxConfigBase& config, const Setting<int>& setting);
 void Write(wxConfigBase& config, const Setting<wxString>& setting, const wxString& value);
 void Write(wxConfigBase& config, const Setting<int>& setting, int value);
 
-/// Writes the store to its file now. On failure the store stops trying again at its
-/// destruction (the toolkit has already logged why) and false is returned.
-bool FlushSettingsStore(wxFileConfig& config);
+/// Writes the whole store to `path` (the file it was opened on) now, by the rules of
+/// SaveFileSafely: a symlinked file is saved where it points, a file without write
+/// permission is left as it is. On failure false is returned and `reason` (when given)
+/// holds the system's reason; nothing is logged.
+bool FlushSettingsStore(wxFileConfig& config, const wxString& path, wxString* reason = nullptr);

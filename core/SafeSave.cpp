@@ -1,67 +1,51 @@
 #include "core/SafeSave.h"
 
-#include <wx/file.h>
-#include <wx/filefn.h>
-#include <wx/filename.h>
 #include <wx/log.h>
-#include <wx/utils.h>
 
-#include <filesystem>
+#include <cerrno>
 
-#include "core/TextUtil.h"
+#include "core/FileOps.h"
 
 namespace {
-// A hidden name of our own in the target's folder, so the final rename stays within one
-// file system. The file is created exclusively: nothing that already exists is reused.
-bool CreateTemporaryNextTo(const wxString& path, wxFile& file, wxString& tempPath) {
-  wxFileName name(path);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    name.SetFullName(wxString::Format(wxS(".kelvane-%lu-%d.tmp"), wxGetProcessId(), attempt));
-    tempPath = name.GetFullPath();
-    if (wxFileName::Exists(tempPath, wxFILE_EXISTS_ANY | wxFILE_EXISTS_NO_FOLLOW)) continue;
-    return file.Create(tempPath, false, wxS_DEFAULT);
+// The new bytes beside the target, renamed over it. Gives false with `fallBack` set where
+// only an in-place write keeps the file what it is.
+bool SaveBeside(const wxString& target, const FileState& old, const std::string& bytes,
+                bool* fallBack, int* error) {
+  ReplacementFile file;
+  if (!file.Create(target, old.exists ? std::optional<unsigned>(old.mode) : std::nullopt, error)) {
+    // A folder the user may not write, holding a file the user may.
+    *fallBack = old.exists && (*error == EACCES || *error == EPERM || *error == EROFS);
+    return false;
   }
-  return false;
-}
-
-// A write cut short is retried for the rest, so that a real failure (a full disk) comes
-// back as an error that the toolkit reports with its reason.
-bool WriteAll(wxFile& file, const std::string& bytes) {
-  for (size_t done = 0; done < bytes.size();) {
-    const size_t n = file.Write(bytes.data() + done, bytes.size() - done);
-    if (n == 0) return false;
-    done += n;
+  if (old.exists && !file.TakeOwnerOf(old)) {
+    *fallBack = true;
+    return false;
   }
-  return true;
-}
-
-// Gives the new file the mode of the one it replaces, as rewriting it in place would.
-void KeepPermissions(const wxString& from, const wxString& to) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  const fs::file_status old = fs::status(FileNameBytes(from), ec);
-  if (ec || !fs::is_regular_file(old)) return;
-  fs::permissions(FileNameBytes(to), old.permissions(), ec);
+  return file.Write(bytes.data(), bytes.size(), error) && file.Commit(error);
 }
 }  // namespace
 
-bool ReplaceFileContents(const wxString& path, const std::string& bytes) {
-  // A file the user may not write stays, as it would if it were written in place.
-  if (wxFileExists(path) && !wxFileName::IsFileWritable(path)) {
-    wxLogError(L"%s に書き込む権限がありません．", path);
-    return false;
-  }
-  wxFile file;
-  wxString tempPath;
-  if (!CreateTemporaryNextTo(path, file, tempPath)) return false;  // the toolkit said why
+std::optional<wxString> SaveFileSafely(const wxString& path, const std::string& bytes) {
+  const wxString target = ResolveLinks(path);
+  const FileState old = StateOf(target);
+  if (old.error != 0) return SystemReason(old.error);
+  if (old.directory) return SystemReason(EISDIR);
+  if (old.exists && !old.regular) return wxString(L"通常のファイルではありません");
+  if (IsWriteProtected(target)) return SystemReason(EACCES);
 
-  bool ok = WriteAll(file, bytes);
-  ok = file.Close() && ok;
-  if (ok) {
-    KeepPermissions(path, tempPath);
-    ok = wxRename(tempPath, path) == 0;
-    if (!ok) wxLogSysError("%s", wxString::Format(wxS("Can't replace '%s'"), path));
+  int error = 0;
+  bool inPlace = old.exists && old.links > 1;
+  if (!inPlace) {
+    if (SaveBeside(target, old, bytes, &inPlace, &error)) return std::nullopt;
+    if (!inPlace) return SystemReason(error);
   }
-  if (!ok) wxRemoveFile(tempPath);
-  return ok;
+  if (RewriteInPlace(target, bytes.data(), bytes.size(), &error)) return std::nullopt;
+  return SystemReason(error);
+}
+
+bool ReplaceFileContents(const wxString& path, const std::string& bytes) {
+  const std::optional<wxString> reason = SaveFileSafely(path, bytes);
+  if (!reason) return true;
+  wxLogError(L"%s に書き込めませんでした．（%s）", path, *reason);
+  return false;
 }

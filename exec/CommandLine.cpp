@@ -80,11 +80,25 @@ wxString ShellQuoted(const wxString& name) {
   return out + wxS("'");
 }
 
+std::optional<wxString> MissingProgramMessage(const ExecSettings& settings) {
+  if (!wxString(settings.exec).Trim(true).Trim(false).empty()) return std::nullopt;
+  return wxString(L"実行するプログラムが設定されていません．");
+}
+
 CommandLine RunCommandFor(const ExecSettings& settings, const wxString& fileName) {
   CommandLine cmd;
-  cmd.argv = SplitUserText(settings.exec + wxS(" ") + settings.option);
+  wxString program = settings.exec;
+  // A program path with blanks that was typed without quotes ("/opt/My Tools/tex2pdf").
+  if (wxFileName::FileExists(settings.exec)) {
+    cmd.argv.push_back(FileNameBytes(settings.exec));
+    const std::vector<std::string> options = SplitUserText(settings.option);
+    cmd.argv.insert(cmd.argv.end(), options.begin(), options.end());
+    program = ShellQuoted(settings.exec);
+  } else {
+    cmd.argv = SplitUserText(settings.exec + wxS(" ") + settings.option);
+  }
   const wxString name = NameArgument(fileName);
-  cmd.shown = settings.exec + wxS(" ") + settings.option + wxS(" ") + ShellQuoted(name);
+  cmd.shown = program + wxS(" ") + settings.option + wxS(" ") + ShellQuoted(name);
   if (settings.output_ext.empty()) {
     cmd.argv.push_back(FileNameBytes(name));
     return cmd;

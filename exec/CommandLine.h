@@ -5,6 +5,7 @@
 
 #include <wx/string.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,12 @@ wxString NameArgument(const wxString& name);
 /// quoted ('…', or $'…' for bytes that are not valid text).
 wxString ShellQuoted(const wxString& name);
 
-/// The configured command for one file. The program and the options are split; the file
+/// The log line for a run whose `exec` is empty or only blanks (nothing is then run), or
+/// nothing when a program is configured.
+std::optional<wxString> MissingProgramMessage(const ExecSettings& settings);
+
+/// The configured command for one file. When `exec` as a whole names an existing file, it
+/// is the program, blanks and all; otherwise it is split like the options. The file
 /// name and the output name are literal. With an output extension the output name
 /// follows the file name at once, after the output pipe text, as the shell would glue
 /// them.

@@ -4,6 +4,7 @@
 
 #include "app/MainFrame.h"
 #include "core/Messages.h"
+#include "exec/CommandLine.h"
 #include "exec/RowLoop.h"
 #include "filelist/FileExecList.h"
 #include "filelist/PathRules.h"
@@ -24,10 +25,15 @@ RunRecipe vaVorUriri::RunCommandRecipe() const {
   return recipe;
 }
 
-void vaVorUriri::OnRun(wxCommandEvent& WXUNUSED(event)) { RunRows(RunCommandRecipe()); }
+void vaVorUriri::OnRun(wxCommandEvent& WXUNUSED(event)) {
+  if (m_running) return;
+  if (const auto missing = MissingProgramMessage(m_execSettings)) return LogLine(this, *missing);
+  RunRows(RunCommandRecipe());
+}
 
 void vaVorUriri::OnDryRun(wxCommandEvent& WXUNUSED(event)) {
   if (m_running) return;
+  if (const auto missing = MissingProgramMessage(m_execSettings)) return LogLine(this, *missing);
   LogDryRun(this, m_fileList, RunCommandRecipe());
 }
 

@@ -6,10 +6,14 @@
 #include <wx/menu.h>
 
 #include <cstdint>
+#include <set>
 #include <string>
+#include <utility>
 
+#include "core/FileOps.h"
 #include "core/Ids.h"
 #include "core/Messages.h"
+#include "core/SafeCopy.h"
 #include "core/SafeSave.h"
 #include "core/TextUtil.h"
 #include "filelist/FilterRules.h"
@@ -103,27 +107,47 @@ int FileExecList::RemoveOtherExtensions(const wxString& extension) {
   return count;
 }
 
-void FileExecList::CopyFilesTo(const wxString& folder) {
+void FileExecList::CopyFilesTo(const wxString& folder, const std::function<void()>& turnLoop) {
   int count = 0;
-  wxListItem item;
-  item.SetColumn(0);
-  item.SetMask(wxLIST_MASK_TEXT);
-  for (long row = GetNextItem(-1, wxLIST_NEXT_ALL, 0); row != -1;
-       row = GetNextItem(row, wxLIST_NEXT_ALL, 0)) {
-    item.SetId(row);
-    if (!GetItem(item)) continue;
-    const wxString source = item.GetText();
+  // The files this batch has written, by identity: a second row of the same name is skipped
+  // instead of overwriting the first one's copy.
+  std::set<std::pair<std::uint64_t, std::uint64_t>> copied;
+  for (long row = 0; row < GetItemCount(); ++row) {
+    const wxString source = GetItemText(row, 0);
     const wxString target = CopyTargetFor(folder, source);
-    SetItem(row, 2, target);
-    // Copying a file onto itself would unlink it and write it anew from the open old one:
-    // links split, and a failure half-way loses it.
-    if (wxFileName::Exists(target, wxFILE_EXISTS_ANY) &&
-        wxFileName(source).SameAs(wxFileName(target))) {
+    const FileState existing = StateOf(target);
+    if (existing.exists && copied.count({existing.device, existing.inode}) != 0) {
       LogLine(m_frame,
-              wxString::Format(L"%s はコピー元と同じファイルです．スキップします．", source));
+              wxString::Format(L"%s は同じ名前のファイルを既にコピーしました．スキップします．",
+                               source));
       continue;
     }
-    if (wxCopyFile(source, target, true)) ++count;
+    const CopyResult result = CopyFileSafely(source, target, turnLoop);
+    switch (result.outcome) {
+      case CopyOutcome::kCopied: {
+        ++count;
+        SetItem(row, 2, target);
+        const FileState made = StateOf(target);
+        copied.insert({made.device, made.inode});
+        break;
+      }
+      case CopyOutcome::kNotRegular:
+        LogLine(m_frame,
+                wxString::Format(L"%s は通常のファイルではありません．スキップします．", source));
+        break;
+      case CopyOutcome::kSameFile:
+        // Copying a file onto itself would only put it at risk.
+        LogLine(m_frame,
+                wxString::Format(L"%s はコピー元と同じファイルです．スキップします．", source));
+        break;
+      case CopyOutcome::kWriteProtected:
+        LogLine(m_frame, wxString::Format(L"%s は書き込み禁止です．スキップします．", target));
+        break;
+      case CopyOutcome::kFailed:
+        LogLine(m_frame,
+                wxString::Format(L"%s をコピーできませんでした．（%s）", source, result.reason));
+        break;
+    }
   }
   wxLogMessage("%s", wxString::Format(L"%d ファイルコピーしました", count));
 }

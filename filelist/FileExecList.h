@@ -8,6 +8,8 @@
 #include <wx/frame.h>
 #include <wx/listctrl.h>
 
+#include <functional>
+
 class FileExecList : public wxListCtrl {
  public:
   FileExecList(wxFrame* parent, wxWindowID id, const int widths[4], const wxPoint& pos,
@@ -22,8 +24,11 @@ class FileExecList : public wxListCtrl {
 
   /// Deletes every row whose extension is not `extension` (any case); gives the count.
   int RemoveOtherExtensions(const wxString& extension);
-  /// Copies every listed file into `folder`, writing each target into column 2.
-  void CopyFilesTo(const wxString& folder);
+  /// Copies every listed file into `folder` (see CopyFileSafely), writing the target into
+  /// column 2 of each row that was copied and logging why any other row was not. A second
+  /// row that would land on a file this call already copied is skipped. `turnLoop` is
+  /// called every few milliseconds while a large file is copied.
+  void CopyFilesTo(const wxString& folder, const std::function<void()>& turnLoop);
   /// Writes one row path per line; true when the whole file was written.
   bool SaveList(const wxString& path);
   /// Keeps the rows whose number field is a multiple of `increment` (never 0).

@@ -1,4 +1,5 @@
 // List maintenance and export: clear, keep one extension, copy and save.
+#include <wx/evtloop.h>
 #include <wx/filename.h>
 
 #include "app/MainFrame.h"
@@ -40,7 +41,11 @@ void vaVorUriri::OnCopy(wxCommandEvent& WXUNUSED(event)) {
   if (!folder) return;
   LogLine(this, *folder);
   Write(*m_config, keys::kCopyFolderPath, *folder);
-  m_fileList->CopyFilesTo(*folder);
+  // The window repaints meanwhile; the user's commands wait until the copy is done.
+  m_fileList->CopyFilesTo(*folder, [] {
+    wxEventLoopGuarantor loop;
+    wxEventLoopBase::GetActive()->YieldFor(wxEVT_CATEGORY_UI);
+  });
 }
 
 void vaVorUriri::OnKeepFailed(wxCommandEvent& WXUNUSED(event)) {

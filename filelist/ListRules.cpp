@@ -3,6 +3,7 @@
 #include <wx/filefn.h>
 
 #include "core/TextUtil.h"
+#include "filelist/PathRules.h"
 
 wxString AddFilesWildcard(const wxString& extension) {
   // The second filter's pattern is "*": GTK's file chooser takes "*.*" literally and would
@@ -15,7 +16,7 @@ wxString FolderEntryPath(const wxString& folder, const wxString& name) {
   return folder + wxFILE_SEP_PATH + name;
 }
 
-wxString CopyTargetFor(const wxString& folder, const wxString& source) {
-  const size_t sep = source.find_last_of(wxS("\\/"));
-  return FolderEntryPath(folder, sep == wxString::npos ? source : source.substr(sep + 1));
+wxString CopyTargetFor(const wxString& folder, const wxString& source, wxPathFormat format) {
+  const std::optional<RowPathParts> parts = SplitRowPath(source, format);
+  return FolderEntryPath(folder, parts ? parts->name : source);
 }

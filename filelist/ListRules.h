@@ -1,6 +1,7 @@
 #pragma once
 // The texts the add, copy and save commands build from a path or a setting.
 
+#include <wx/filename.h>
 #include <wx/string.h>
 
 /// The file dialog's filters for adding files: first the configured extension
@@ -11,7 +12,9 @@ wxString AddFilesWildcard(const wxString& extension);
 /// that already ends in a separator (such as the root) gives a doubled one.
 wxString FolderEntryPath(const wxString& folder, const wxString& name);
 
-/// Where a copy of `source` goes in `folder`: the file name of the source, cut at its last
-/// "\" or "/" (a row may hold either), joined to the folder like FolderEntryPath. A name
+/// Where a copy of `source` goes in `folder`: the file name of the source as SplitRowPath
+/// cuts it (Unix rules: after the last "/", a "\" being part of the name; Windows rules:
+/// after the last "\", else "/"), joined to the folder like FolderEntryPath. A name
 /// without extension keeps its own name.
-wxString CopyTargetFor(const wxString& folder, const wxString& source);
+wxString CopyTargetFor(const wxString& folder, const wxString& source,
+                       wxPathFormat format = wxPATH_NATIVE);

@@ -112,11 +112,22 @@ wxString ChosenFilePath(const wxFileDialog& dialog) {
   return wxFileName(dialog.GetDirectory(), dialog.GetFilename()).GetFullPath();
 }
 
+wxString ProgramFieldText(const wxString& path) {
+  if (path.find_first_of(wxS(" \t")) == wxString::npos) return path;
+  wxString quoted = wxS("\"");
+  for (wxUniChar c : path) {
+    if (c == wxS('\\') || c == wxS('"')) quoted += wxS('\\');
+    quoted += c;
+  }
+  return quoted + wxS("\"");
+}
+
 void ExecDialog::OnBrowse(wxCommandEvent& WXUNUSED(event)) {
   auto* chooser = new wxFileDialog(this, wxString(L"ファイルリストにファイルを追加"), wxString(),
                                    wxString(), ProgramWildcard(), wxFD_OPEN, wxDefaultPosition,
                                    wxDefaultSize, wxS("filedlg"));
-  if (chooser->ShowModal() == wxID_OK) m_execText->SetValue(ChosenFilePath(*chooser));
+  if (chooser->ShowModal() == wxID_OK)
+    m_execText->SetValue(ProgramFieldText(ChosenFilePath(*chooser)));
   chooser->Destroy();
 }
 

@@ -61,3 +61,8 @@ wxString ProgramWildcard();
 /// The full path of the file an open-file dialog ended with. Where the dialog cannot give the
 /// path as one text, it is its folder joined with its file name.
 wxString ChosenFilePath(const wxFileDialog& dialog);
+
+/// The program field's text for a chosen program file: the path itself, or where it holds a
+/// blank, the path in double quotes with each backslash and double quote in it escaped by a
+/// backslash, so that the command line splits it back into this one path.
+wxString ProgramFieldText(const wxString& path);

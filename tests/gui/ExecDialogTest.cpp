@@ -76,7 +76,8 @@ TEST_F(ExecSettingsDialog, BrowseReplacesOnlyTheProgramField) {
     int fileDialogAnswer;
     wxString exec;
   } cases[] = {
-      {"a chosen file replaces the whole program text", wxID_OK, program},
+      // The path has a blank: it is stored in quotes, so that it stays one program.
+      {"a chosen file replaces the whole program text", wxID_OK, L"\"" + program + L"\""},
       {"a cancelled chooser leaves the typed program", wxID_CANCEL, L"typed/prog"},
   };
   for (const auto& c : cases) {

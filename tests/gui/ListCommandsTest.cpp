@@ -1,6 +1,8 @@
+#include <sys/stat.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -73,22 +75,27 @@ class Copy : public FrameTest {
   std::vector<wxString> m_messages, m_initials;
 };
 
-TEST_F(Copy, SameNamesFromTwoFoldersReplaceEachOtherAndBothCount) {
+TEST_F(Copy, OfTwoRowsWithOneNameTheFirstIsCopiedAndTheSecondSkipped) {
   ScratchDir files;
   wxMkdir(files / "a");
   wxMkdir(files / "b");
   wxMkdir(files / "out");
   ASSERT_TRUE(WriteBytes(files / "a/x.jpg", "first"));
   ASSERT_TRUE(WriteBytes(files / "b/x.jpg", "second"));
+  ASSERT_TRUE(WriteBytes(files / "out/x.jpg", "from an earlier copy"));
   Start();
   AppendRows(List(), {files / "a/x.jpg", files / "b/x.jpg"});
   AnswerFolder(files / "out");
   Menu(ID_COPY);
   EXPECT_EQ(m_messages, std::vector<wxString>{L"コピー先のフォルダ"});
-  EXPECT_EQ(ReadBytes(files / "out/x.jpg"), "second");
-  EXPECT_EQ(Column(List(), 2), (std::vector<wxString>(2, files / "out/x.jpg")));
-  EXPECT_EQ(LogMessages(), (std::vector<wxString>{files / "out", L"2 ファイルコピーしました"}));
-  EXPECT_EQ(Status(), wxString());  // neither line reaches the status bar
+  EXPECT_EQ(ReadBytes(files / "out/x.jpg"), "first");
+  EXPECT_EQ(Column(List(), 2), (std::vector<wxString>{files / "out/x.jpg", wxString()}));
+  EXPECT_EQ(LogMessages(),
+            (std::vector<wxString>{
+                files / "out",
+                files / L"b/x.jpg は同じ名前のファイルを既にコピーしました．スキップします．",
+                L"1 ファイルコピーしました"}));
+  EXPECT_EQ(Status(), wxString());  // no line reaches the status bar
 }
 
 TEST_F(Copy, MissingFilesAreReportedAndNotCountedNamesWithoutExtensionKeepTheirName) {
@@ -106,19 +113,78 @@ TEST_F(Copy, MissingFilesAreReportedAndNotCountedNamesWithoutExtensionKeepTheirN
   EXPECT_EQ(ReadBytes(files / "out/readme"), "read me");
   EXPECT_EQ(ReadBytes(FromFileNameBytes(FileNameBytes(files / "out") + "/caf\xe9")), "odd");
   EXPECT_FALSE(wxFileExists(files / "out/gone.dvi"));
+  // Only the rows that were copied show a target.
   EXPECT_EQ(Column(List(), 2),
-            (std::vector<wxString>{files / "out/gone.dvi", files / "out/readme",
+            (std::vector<wxString>{wxString(), files / "out/readme",
                                    FromFileNameBytes(FileNameBytes(files / "out") + "/caf\xe9"),
-                                   files / "out/100%s.dvi"}));
-  const std::vector<wxString> log = LogMessages();
-  ASSERT_GE(log.size(), 4u);
-  EXPECT_EQ(log.back(), wxString(L"2 ファイルコピーしました"));
-  // The toolkit names each file it could not copy.
-  for (const char* name : {"gone.dvi", "100%s.dvi"}) {
-    EXPECT_TRUE(std::any_of(log.begin(), log.end() - 1, [&](const wxString& line) {
-      return line.Contains(files / "in" + "/" + name);
-    })) << name;
-  }
+                                   wxString()}));
+  const wxString missing = L"%s をコピーできませんでした．（No such file or directory）";
+  EXPECT_EQ(LogMessages(),
+            (std::vector<wxString>{files / "out", wxString::Format(missing, files / "in/gone.dvi"),
+                                   wxString::Format(missing, files / "in/100%s.dvi"),
+                                   L"2 ファイルコピーしました"}));
+}
+
+// Rows the copy must not touch or cannot copy: each is named in one line, only real copies
+// count and show a target, and nothing already in the folder is lost.
+TEST_F(Copy, RowsThatCannotBeCopiedAreSkippedWithTheirReason) {
+  ScratchDir files;
+  wxMkdir(files / "in");
+  wxMkdir(files / "in/folder.dvi");
+  wxMkdir(files / "out");
+  ASSERT_EQ(mkfifo(FileNameBytes(files / "in/pipe.dvi").c_str(), 0644), 0);
+  ASSERT_TRUE(WriteBytes(files / "in/b.dvi", "b"));
+  ASSERT_TRUE(WriteBytes(files / "in/x\\b.dvi", "backslash"));
+  ASSERT_TRUE(WriteBytes(files / "in/kept.dvi", "new"));
+  ASSERT_TRUE(WriteBytes(files / "out/kept.dvi", "read-only"));
+  fs::permissions(Native(files / "out/kept.dvi"), fs::perms(0444));
+  Start();
+  AppendRows(List(), {files / "in/folder.dvi", files / "in/pipe.dvi", files / "in/b.dvi",
+                      files / "in/x\\b.dvi", files / "in/kept.dvi", "/dev/zero"});
+  AnswerFolder(files / "out");
+  Menu(ID_COPY);  // a FIFO row would hang here
+
+  EXPECT_EQ(ReadBytes(files / "out/b.dvi"), "b");
+  EXPECT_EQ(ReadBytes(files / "out/x\\b.dvi"), "backslash");
+  EXPECT_EQ(ReadBytes(files / "out/kept.dvi"), "read-only");
+  EXPECT_EQ(fs::status(Native(files / "out/kept.dvi")).permissions(), fs::perms(0444));
+  std::vector<wxString> names;
+  for (const auto& entry : fs::directory_iterator(Native(files / "out")))
+    names.push_back(FromFileNameBytes(entry.path().filename().string()));
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<wxString>{"b.dvi", "kept.dvi", "x\\b.dvi"}));
+  EXPECT_EQ(Column(List(), 2),
+            (std::vector<wxString>{wxString(), wxString(), files / "out/b.dvi",
+                                   files / "out/x\\b.dvi", wxString(), wxString()}));
+  const wxString notRegular = L"%s は通常のファイルではありません．スキップします．";
+  EXPECT_EQ(LogMessages(),
+            (std::vector<wxString>{
+                files / "out", wxString::Format(notRegular, files / "in/folder.dvi"),
+                wxString::Format(notRegular, files / "in/pipe.dvi"),
+                files / L"out/kept.dvi は書き込み禁止です．スキップします．",
+                wxString::Format(notRegular, "/dev/zero"), L"2 ファイルコピーしました"}));
+}
+
+TEST_F(Copy, OntoAFullDiskTheOldTargetStaysAndNoPartialFileIsLeft) {
+  ScratchDir files;
+  wxMkdir(files / "out");
+  SmallTmpfs small(files / "out", "1m");
+  if (!small.ok()) GTEST_SKIP() << "mounting needs root";
+  const std::string good(600 * 1024, 'g');
+  ASSERT_TRUE(WriteBytes(files / "out/big.bin", good));
+  ASSERT_TRUE(WriteBytes(files / "big.bin", std::string(700 * 1024, 'n')));
+  Start();
+  AppendRows(List(), {files / "big.bin"});
+  AnswerFolder(files / "out");
+  Menu(ID_COPY);
+  EXPECT_EQ(ReadBytes(files / "out/big.bin"), good);
+  EXPECT_EQ(std::distance(fs::directory_iterator(Native(files / "out")), {}), 1);
+  EXPECT_EQ(Column(List(), 2), std::vector<wxString>{wxString()});
+  EXPECT_EQ(
+      LogMessages(),
+      (std::vector<wxString>{
+          files / "out", files / L"big.bin をコピーできませんでした．（No space left on device）",
+          L"0 ファイルコピーしました"}));
 }
 
 // Copies that would land on the listed file itself must leave it alone.
@@ -178,7 +244,7 @@ TEST_F(Copy, ATargetThatIsTheSourceItselfIsSkipped) {
       EXPECT_TRUE(fs::is_symlink(Native(root / c.symlink)));
     }
     EXPECT_EQ(ReadBytes(folder + "/y.dvi"), "y");  // the next row is still copied
-    EXPECT_EQ(Column(List(), 2), (std::vector<wxString>{folder + "/x.dvi", folder + "/y.dvi"}));
+    EXPECT_EQ(Column(List(), 2), (std::vector<wxString>{wxString(), folder + "/y.dvi"}));
     EXPECT_EQ(LogMessages(),
               (std::vector<wxString>{
                   folder, root / L"in/x.dvi はコピー元と同じファイルです．スキップします．",
@@ -292,5 +358,32 @@ TEST_F(SaveList, AFailedSaveIsReportedAndCancelChangesNothing) {
   Menu(ID_SAVE_LIST);
   EXPECT_EQ(Status(), wxString("File Save Dialog"));
   EXPECT_EQ(m_asked, 2);
+}
+}  // namespace
+
+namespace {
+TEST_F(SaveList, ASymlinkedListStaysALinkAndAReadOnlyListIsNotWritten) {
+  ScratchDir out;
+  wxMkdir(out / "real");
+  ASSERT_TRUE(WriteBytes(out / "real/list.txt", "old\n"));
+  fs::create_symlink("real/list.txt", Native(out / "list.txt"));
+  ASSERT_TRUE(WriteBytes(out / "locked.txt", "kept\n"));
+  fs::permissions(Native(out / "locked.txt"), fs::perms(0444));
+  Start();
+  AppendRows(List(), {"/d/a.dvi"});
+
+  AnswerSave(out / "list.txt");
+  Menu(ID_SAVE_LIST);
+  EXPECT_EQ(Status(), wxString::Format("It saves as %s.", out / "list.txt"));
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(Native(out / "list.txt"))));
+  EXPECT_EQ(ReadBytes(out / "real/list.txt"), "/d/a.dvi\n");
+
+  AnswerSave(out / "locked.txt");
+  Menu(ID_SAVE_LIST);
+  EXPECT_EQ(Status(), wxString::Format("Error, It hasn't saved as %s.", out / "locked.txt"));
+  EXPECT_EQ(LogMessages(),
+            std::vector<wxString>{L"Error: " + out.Path() +
+                                  L"/locked.txt に書き込めませんでした．（Permission denied）"});
+  EXPECT_EQ(ReadBytes(out / "locked.txt"), "kept\n");
 }
 }  // namespace

@@ -1,9 +1,11 @@
+#include <sys/stat.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 
 #include "app/Settings.h"
 #include "core/Constants.h"
+#include "core/FileOps.h"
 #include "core/Messages.h"
 #include "core/TextUtil.h"
 #include "core/Version.h"
@@ -194,5 +196,99 @@ TEST_F(MainFrame, LogLinesCarryTheTimeAndShowPercentSignsLiterally) {
   }
   EXPECT_EQ(lines[0].substr(10), wxString("100% done %d %s"));
   EXPECT_EQ(lines[1].substr(10), wxString());
+}
+
+// The box the quit command shows when kelvane.ini could not be written: its text, answered OK.
+class ExpectUnsavedSettingsBox : public wxExpectModalBase<wxMessageDialog> {
+ public:
+  explicit ExpectUnsavedSettingsBox(wxString text) : m_text(std::move(text)) {}
+
+ protected:
+  int OnInvoked(wxMessageDialog* dlg) const override {
+    EXPECT_EQ(dlg->GetMessage().utf8_string(), m_text.utf8_string());
+    EXPECT_EQ(dlg->GetTitle(), wxString("Kelvane"));
+    return wxID_OK;
+  }
+
+ private:
+  wxString m_text;
+};
+
+TEST_F(MainFrame, ASettingsFileThatCannotBeWrittenIsReportedInABoxAtQuit) {
+  const wxString ini = m_start->Path() + "/kelvane.ini";
+  const struct {
+    const char* what;
+    bool folder;  // kelvane.ini is a folder
+    wxString text;
+  } cases[] = {
+      {"read-only kelvane.ini", false,
+       wxString::Format(L"設定ファイル %s は書き込み禁止です．今回の設定は保存しません．", ini)},
+      {"kelvane.ini is a folder", true,
+       wxString::Format(L"設定ファイル %s を保存できませんでした．（%s）\n今回の設定は失われます．",
+                        ini, SystemReason(EISDIR))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    wxRmdir(ini);
+    wxRemoveFile(ini);
+    if (c.folder) {
+      ASSERT_TRUE(wxMkdir(ini));
+    } else {
+      ASSERT_TRUE(WriteBytes(ini, "extension=tex\n"));
+      ASSERT_EQ(chmod(FileNameBytes(ini).c_str(), 0444), 0);
+    }
+    Start();
+    m_frame->GetExecSettings().extension = "eps";
+    wxTEST_DIALOG(Menu(wxID_EXIT), ExpectUnsavedSettingsBox(c.text));
+    ASSERT_TRUE(PumpUntil([] { return wxTopLevelWindows.empty(); }));
+    m_frame = nullptr;
+    if (!c.folder) {
+      EXPECT_EQ(ReadBytes(ini), "extension=tex\n");
+    }
+  }
+}
+
+TEST_F(MainFrame, GeometryOffTheScreenIsCorrectedAndTheCorrectionIsSaved) {
+  // Xvfb's one screen is 1280 x 1024.
+  const wxString ini = m_start->Path() + "/kelvane.ini";
+  const struct {
+    const char* what;
+    const char* stored;
+    wxPoint position;
+    wxSize size;
+  } cases[] = {
+      {"huge", "position_x=100000\nposition_y=100000\nsize_x=100000\nsize_y=100000\n",
+       wxPoint(1180, 924), wxSize(1280, 1024)},
+      {"off to the left and above", "position_x=-5000\nposition_y=-5000\n", wxPoint(-380, 0),
+       wxSize(480, 480)},
+      {"off to the right and below", "position_x=5000\nposition_y=5000\n", wxPoint(1180, 924),
+       wxSize(480, 480)},
+      {"size 0", "size_x=0\nsize_y=0\n", wxPoint(100, 100), wxSize(200, 150)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(WriteBytes(ini, std::string(c.stored) + "col_file_width=0\ncol_ext_width=5\n"));
+    Start();
+    EXPECT_EQ(m_frame->GetPosition(), c.position);
+    // GTK may widen a small frame to fit its menu bar.
+    EXPECT_GE(m_frame->GetSize().x, c.size.x);
+    if (c.size.x > 200) {
+      EXPECT_EQ(m_frame->GetSize().x, c.size.x);
+    }
+    EXPECT_EQ(m_frame->GetSize().y, c.size.y);
+    const wxSize size = m_frame->GetSize();
+    EXPECT_EQ(List()->GetColumnWidth(0), 380);
+    EXPECT_EQ(List()->GetColumnWidth(1), 50);
+    Menu(wxID_EXIT);
+    ASSERT_TRUE(PumpUntil([] { return wxTopLevelWindows.empty(); }));
+    m_frame = nullptr;
+    const wxString text = FromFileNameBytes(ReadBytes(ini));
+    for (const wxString& line :
+         {wxString::Format("position_x=%d\n", c.position.x),
+          wxString::Format("position_y=%d\n", c.position.y),
+          wxString::Format("size_x=%d\n", size.x), wxString::Format("size_y=%d\n", size.y),
+          wxString("col_file_width=380\n"), wxString("col_ext_width=50\n")})
+      EXPECT_NE(text.Find(line), wxNOT_FOUND) << line << " in\n" << text;
+  }
 }
 }  // namespace

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "core/TextUtil.h"
+#include "settings/ExecDialog.h"
 #include "support/GuiSupport.h"
 #include "tools/RuleDvi.h"
 
@@ -136,6 +137,41 @@ TEST_F(RunCommand, ACommandThatArrivesDuringARunIsDroppedNotKeptForAfterIt) {
   EXPECT_EQ(List()->GetItemCount(), 3);  // and was not cleared afterwards
   EXPECT_TRUE(m_frame->GetMenuBar()->IsEnabled(ID_RUN));
   EXPECT_FALSE(m_frame->GetMenuBar()->IsEnabled(ID_STOP));
+}
+
+TEST_F(RunCommand, AProgramPathWithBlanksRunsTypedOrAsTheBrowseButtonStoresIt) {
+  ScratchDir tools, rows;
+  wxMkdir(tools / "My Tools");
+  const wxString program = tools / "My Tools/record args";
+  ASSERT_TRUE(wxCopyFile(TestTool("record-args"), program));
+  ASSERT_TRUE(WriteBytes(rows / "a.dvi", "dvi"));
+  for (const wxString& exec : {program, ProgramFieldText(program)}) {
+    SCOPED_TRACE(exec.utf8_string());
+    Start();
+    m_frame->GetExecSettings() = ExecSettings{exec, "-v", "dvi", "", ""};
+    Recording recording;
+    List()->AppendPath(rows / "a.dvi");
+    Menu(ID_RUN);
+    EXPECT_EQ(recording.Records(), (std::vector<Record>{{Real(rows.Path()), {"-v", "a.dvi"}}}));
+    Close();
+  }
+}
+
+TEST_F(RunCommand, AnEmptyOrBlankProgramRunsNothingAndSaysSo) {
+  ScratchDir rows;
+  // Once the listed file itself was run: here it would leave a record.
+  ASSERT_TRUE(wxCopyFile(TestTool("record-args"), rows / "a.dvi"));
+  for (const char* exec : {"", "   "}) {
+    SCOPED_TRACE(exec);
+    Start();
+    m_frame->GetExecSettings() = ExecSettings{exec, "", "dvi", "", ""};
+    Recording recording;
+    List()->AppendPath(rows / "a.dvi");
+    Menu(ID_RUN);
+    EXPECT_EQ(LogMessages(), std::vector<wxString>{L"実行するプログラムが設定されていません．"});
+    EXPECT_TRUE(recording.Records().empty());
+    Close();
+  }
 }
 
 TEST_F(RunCommand, AnEmptyListRunsNothing) {

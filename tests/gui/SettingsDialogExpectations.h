@@ -29,8 +29,8 @@ struct SeenDialog {
 /// extension, output pipe; nothing in a slot leaves that field as it was.
 struct ExecFields {
   std::optional<wxString> exec, option, extension, output_ext, output_pipe;
-  std::optional<int> jobs;
-  std::optional<bool> skipUpToDate;
+  std::optional<int> jobs = std::nullopt;
+  std::optional<bool> skipUpToDate = std::nullopt;
 };
 
 template <>

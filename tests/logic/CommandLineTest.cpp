@@ -10,6 +10,7 @@
 #include "exec/CommandLine.h"
 #include "exec/Spawn.h"
 #include "logic/GtkFileNames.h"
+#include "settings/ExecDialog.h"
 #include "support/Scratch.h"
 
 namespace {
@@ -137,6 +138,83 @@ TEST_F(RunCommandLine, NamesStayWholeOptionsAreSplitAndTheShownLinePastesTheSame
       EXPECT_EQ(ShellArgs(cmd.shown), Tail(cmd.argv));
     }
   }
+}
+
+// Every word a shell makes of a whole shown line, the program included.
+Args ShellWords(const wxString& shown) {
+  const std::string script =
+      "f() { for a in \"$@\"; do printf '%s\\0' \"$a\"; done; }; f " + FileNameBytes(shown);
+  const ProgramResult r = RunProgram({"/bin/bash", "-c", script}, nullptr);
+  Args args;
+  for (size_t start = 0; start < r.out.size();) {
+    const size_t end = r.out.find('\0', start);
+    args.push_back(r.out.substr(start, end - start));
+    start = end + 1;
+  }
+  return args;
+}
+
+TEST(ProgramPath, APathWithBlanksIsOneProgramWhetherQuotedOrNamingAFile) {
+  ScratchDir dir;
+  wxMkdir(dir / "My Tools");
+  const wxString program = dir / "My Tools/tex 2 pdf";
+  ASSERT_TRUE(WriteBytes(program, "#!/bin/sh\n"));
+  const std::string bytes = FileNameBytes(program);
+  const wxString missing = dir / "Gone Tools/prog";
+  const struct {
+    const char* what;
+    wxString exec, option;
+    Args argv;
+  } cases[] = {
+      {"typed without quotes", program, "", {bytes, "a.dvi"}},
+      {"typed without quotes, with options", program, "-x \"y z\"", {bytes, "-x", "y z", "a.dvi"}},
+      {"as the browse button stores it", ProgramFieldText(program), "-x", {bytes, "-x", "a.dvi"}},
+      {"no such file: split as typed",
+       missing,
+       "",
+       {FileNameBytes(dir / "Gone"), "Tools/prog", "a.dvi"}},
+      {"a plain name on PATH", "dvipdfmx", "-v", {"dvipdfmx", "-v", "a.dvi"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CommandLine cmd = RunCommandFor(ExecSettings{c.exec, c.option, "dvi", "", ""}, "a.dvi");
+    EXPECT_EQ(cmd.argv, c.argv);
+    EXPECT_EQ(ShellWords(cmd.shown), c.argv) << cmd.shown;  // the log line pastes the same
+  }
+}
+
+TEST(ProgramPath, TheBrowseButtonQuotesAPathWithBlanksSoThatItSplitsBackWhole) {
+  const struct {
+    const wchar_t* path;
+    const wchar_t* field;
+  } cases[] = {
+      {L"/usr/bin/dvipdfmx", L"/usr/bin/dvipdfmx"},
+      {L"/opt/My Tools/conv", L"\"/opt/My Tools/conv\""},
+      {L"/opt/a\\b c/conv", L"\"/opt/a\\\\b c/conv\""},
+      {L"/opt/say \"hi\"/conv", L"\"/opt/say \\\"hi\\\"/conv\""},
+      {L"/opt/tab\there/conv", L"\"/opt/tab\there/conv\""},
+      {L"/opt/it's here/conv", L"\"/opt/it's here/conv\""},
+      {L"/opt/変換 ツール", L"\"/opt/変換 ツール\""},
+      {L"C:\\Program Files\\tex\\dvipdfmx.exe", L"\"C:\\\\Program Files\\\\tex\\\\dvipdfmx.exe\""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ProgramFieldText(c.path), wxString(c.field)) << wxString(c.path);
+    EXPECT_EQ(SplitUserText(ProgramFieldText(c.path)), Args{FileNameBytes(c.path)})
+        << wxString(c.path);
+  }
+}
+
+TEST(ProgramPath, AnEmptyOrBlankProgramIsReportedAndNothingElse) {
+  for (const wchar_t* exec : {L"", L" ", L"\t  ", L"\u3000"}) {
+    const auto message = MissingProgramMessage(ExecSettings{exec, "-x", "dvi", "", ""});
+    if (wxString(exec) == L"\u3000") {
+      EXPECT_FALSE(message.has_value());  // a full-width blank is a name, if an odd one
+      continue;
+    }
+    ASSERT_TRUE(message.has_value()) << wxString(exec);
+    EXPECT_EQ(*message, wxString(L"実行するプログラムが設定されていません．"));
+  }
+  EXPECT_FALSE(MissingProgramMessage(ExecSettings{"dvipdfm", "", "dvi", "", ""}).has_value());
 }
 
 TEST_F(ConversionCommandLines, ToolNamesAndFormatsMakeSingleArguments) {

@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <wx/dir.h>
 #include <wx/filefn.h>
+#include <wx/log.h>
 
 #include <csignal>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <optional>
 #include <set>
 
+#include "core/FileOps.h"
 #include "core/SafeSave.h"
 #include "core/TextUtil.h"
 #include "support/Scratch.h"
@@ -91,22 +93,6 @@ class FileSizeLimit {
   bool m_ok = false;
 };
 
-// A small tmpfs mounted on a folder, unmounted when the object goes away.
-class SmallTmpfs {
- public:
-  explicit SmallTmpfs(const wxString& folder) : m_folder(FileNameBytes(folder)) {
-    m_ok = mount("kelvane-test", m_folder.c_str(), "tmpfs", 0, "size=64k") == 0;
-  }
-  ~SmallTmpfs() {
-    if (m_ok) umount2(m_folder.c_str(), MNT_DETACH);
-  }
-  bool ok() const { return m_ok; }
-
- private:
-  std::string m_folder;
-  bool m_ok = false;
-};
-
 // What a failing case keeps in force until it has been checked.
 struct Conditions {
   std::unique_ptr<SmallTmpfs> tmpfs;
@@ -165,5 +151,137 @@ TEST(ReplaceFileContents, AFailureKeepsTheOldFileAndLeavesNoTemporary) {
     EXPECT_EQ(ReadBytes(*target), before);
     EXPECT_EQ(Entries(wxPathOnly(*target)), entriesBefore);
   }
+}
+
+struct stat StatOf(const wxString& path) {
+  struct stat st {};
+  EXPECT_EQ(::stat(FileNameBytes(path).c_str(), &st), 0) << path;
+  return st;
+}
+
+TEST(SaveFileSafely, ALinkStaysAndTheFileItNamesGetsTheBytes) {
+  const struct {
+    const char* what;
+    const char* linkText;  // as stored in the link
+  } cases[] = {
+      {"relative link", "real/list.txt"},
+      {"absolute link", nullptr},  // the real file's full path
+      {"link to a link", "second-link"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    wxMkdir(dir / "real");
+    const wxString real = dir / "real/list.txt";
+    ASSERT_TRUE(WriteBytes(real, "old\n"));
+    fs::permissions(Native(real), fs::perms(0640));
+    fs::create_symlink("real/list.txt", Native(dir / "second-link"));
+    const std::string text = c.linkText ? c.linkText : FileNameBytes(real);
+    fs::create_symlink(text, Native(dir / "list.txt"));
+
+    EXPECT_EQ(SaveFileSafely(dir / "list.txt", "new\n"), std::nullopt);
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(Native(dir / "list.txt"))));
+    EXPECT_EQ(fs::read_symlink(Native(dir / "list.txt")).string(), text);
+    EXPECT_EQ(ReadBytes(real), "new\n");
+    EXPECT_EQ(fs::status(Native(real)).permissions(), fs::perms(0640));
+    EXPECT_EQ(Entries(dir / "real"), std::set<wxString>{"list.txt"});
+  }
+}
+
+TEST(SaveFileSafely, AHardLinkedFileIsRewrittenInPlaceAndStaysOneFile) {
+  ScratchDir dir;
+  const wxString a = dir / "a.txt", b = dir / "b.txt";
+  ASSERT_TRUE(WriteBytes(a, "a much longer old text than the new one\n"));
+  fs::create_hard_link(Native(a), Native(b));
+  const ino_t inode = StatOf(a).st_ino;
+  EXPECT_EQ(SaveFileSafely(a, "new\n"), std::nullopt);
+  EXPECT_EQ(ReadBytes(b), "new\n");
+  EXPECT_EQ(StatOf(a).st_ino, inode);
+  EXPECT_EQ(StatOf(a).st_nlink, 2u);
+  EXPECT_EQ((std::set<wxString>{"a.txt", "b.txt"}), Entries(dir.Path()));
+}
+
+TEST(SaveFileSafely, KeepsTheOwnerOfTheReplacedFile) {
+  if (geteuid() != 0) GTEST_SKIP() << "only the superuser can give a file away";
+  ScratchDir dir;
+  const wxString path = dir / "list.txt";
+  ASSERT_TRUE(WriteBytes(path, "old\n"));
+  ASSERT_EQ(chown(FileNameBytes(path).c_str(), 65534, 65534), 0);
+  EXPECT_EQ(SaveFileSafely(path, "new\n"), std::nullopt);
+  EXPECT_EQ(ReadBytes(path), "new\n");
+  EXPECT_EQ(StatOf(path).st_uid, 65534u);
+  EXPECT_EQ(StatOf(path).st_gid, 65534u);
+}
+
+TEST(SaveFileSafely, AReadOnlyFileIsLeftAsItIsEvenForTheSuperuser) {
+  ScratchDir dir;
+  const wxString path = dir / "list.txt";
+  ASSERT_TRUE(WriteBytes(path, "old\n"));
+  fs::permissions(Native(path), fs::perms(0444));
+  const std::optional<wxString> reason = SaveFileSafely(path, "new\n");
+  ASSERT_TRUE(reason.has_value());
+  EXPECT_EQ(*reason, SystemReason(EACCES));
+  EXPECT_EQ(ReadBytes(path), "old\n");
+  EXPECT_EQ(fs::status(Native(path)).permissions(), fs::perms(0444));
+}
+
+TEST(SaveFileSafely, AWritableFileInAFolderTheUserMayNotWriteIsSavedInPlace) {
+  ScratchDir dir;
+  wxMkdir(dir / "locked");
+  const wxString path = dir / "locked/list.txt";
+  ASSERT_TRUE(WriteBytes(path, "old contents\n"));
+  chown(FileNameBytes(path).c_str(), 65534, 65534);
+  fs::permissions(Native(path), fs::perms(0604));
+  fs::permissions(Native(dir / "locked"), fs::perms(0755));  // root's folder: not nobody's
+  const std::optional<bool> saved =
+      AsUnprivilegedUser([&] { return !SaveFileSafely(path, "new\n").has_value(); });
+  if (!saved) GTEST_SKIP() << "cannot become an ordinary user here";
+  EXPECT_TRUE(*saved);
+  EXPECT_EQ(ReadBytes(path), "new\n");
+  EXPECT_EQ(fs::status(Native(path)).permissions(), fs::perms(0604));
+  EXPECT_EQ(Entries(dir / "locked"), std::set<wxString>{"list.txt"});
+}
+
+TEST(SaveFileSafely, AHardLinkedFileOnAFullDiskKeepsItsOldBytes) {
+  ScratchDir dir;
+  wxMkdir(dir / "small");
+  SmallTmpfs tmpfs(dir / "small");
+  if (!tmpfs.ok()) GTEST_SKIP() << "mounting needs root";
+  const wxString a = dir / "small/a.txt";
+  ASSERT_TRUE(WriteBytes(a, "old\n"));
+  fs::create_hard_link(Native(a), Native(dir / "small/b.txt"));
+  const std::optional<wxString> reason = SaveFileSafely(a, std::string(1 << 20, 'y'));
+  ASSERT_TRUE(reason.has_value());
+  EXPECT_EQ(*reason, SystemReason(ENOSPC));
+  EXPECT_EQ(ReadBytes(a), "old\n");
+}
+
+// Collects the messages logged while it is the active target.
+class CapturingLog : public wxLog {
+ public:
+  CapturingLog() : m_before(wxLog::SetActiveTarget(this)) {}
+  ~CapturingLog() override { wxLog::SetActiveTarget(m_before); }
+  wxString All() const { return m_text; }
+
+ protected:
+  void DoLogRecord(wxLogLevel, const wxString& msg, const wxLogRecordInfo&) override {
+    m_text += msg + "\n";
+  }
+
+ private:
+  wxLog* m_before;
+  wxString m_text;
+};
+
+TEST(ReplaceFileContents, AFailureNamesTheUsersFileAndTheSystemsReasonOnly) {
+  ScratchDir dir;
+  wxMkdir(dir / "small");
+  SmallTmpfs tmpfs(dir / "small");
+  if (!tmpfs.ok()) GTEST_SKIP() << "mounting needs root";
+  const wxString path = dir / "small/list.txt";
+  CapturingLog log;
+  EXPECT_FALSE(ReplaceFileContents(path, std::string(1 << 20, 'y')));
+  EXPECT_EQ(log.All(),
+            wxString::Format(L"%s に書き込めませんでした．（%s）\n", path, SystemReason(ENOSPC)));
 }
 }  // namespace

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <wx/log.h>
 #include <wx/utils.h>
 
+#include <filesystem>
+
 #include "app/Settings.h"
 #include "core/AssertLog.h"
+#include "core/FileOps.h"
 #include "core/TextUtil.h"
 #include "support/Scratch.h"
 
@@ -67,7 +71,7 @@ TEST(Settings, WrittenValuesReadBackExactly) {
   {
     auto config = OpenSettingsStore(path);
     WriteStartupSettings(*config, s);
-    ASSERT_TRUE(FlushSettingsStore(*config));
+    ASSERT_TRUE(FlushSettingsStore(*config, path));
   }
   const wxString text = FromFileNameBytes(ReadBytes(path));
   for (const char* key :
@@ -128,9 +132,8 @@ TEST(Settings, UnwritableFolderIsReportedNotFatal) {
   CapturingLog log;
   auto config = OpenSettingsStore(path);
   config->Write("exec", "x");
-  EXPECT_FALSE(FlushSettingsStore(*config));
+  EXPECT_FALSE(FlushSettingsStore(*config, path));
   const wxString reported = log.All();
-  EXPECT_FALSE(reported.empty());
   config.reset();  // must not try (and complain) again
   EXPECT_EQ(log.All(), reported);
   EXPECT_FALSE(wxFileExists(path));
@@ -148,7 +151,7 @@ TEST(Settings, ByteThatIsNotUtf8KeepsTheFileAndLaterJapaneseValuesSave) {
     StartupSettings s = ReadStartupSettings(*config);
     s.exec.exec = L"/opt/日本/dvipdfmx";
     WriteStartupSettings(*config, s);
-    ASSERT_TRUE(FlushSettingsStore(*config));
+    ASSERT_TRUE(FlushSettingsStore(*config, path));
   }
   const std::string bytes = ReadBytes(path);
   EXPECT_NE(bytes.find("option=caf\xe9\n"), std::string::npos) << bytes;
@@ -162,5 +165,56 @@ TEST(Settings, ByteThatIsNotUtf8KeepsTheFileAndLaterJapaneseValuesSave) {
   const StartupSettings s = ReadStartupSettings(*OpenSettingsStore(path));
   EXPECT_EQ(s.y, 77);
   EXPECT_EQ(s.exec.extension, wxString("tex"));
+}
+}  // namespace
+
+namespace {
+namespace fs = std::filesystem;
+
+TEST(Settings, ASymlinkedFileIsSavedWhereItPointsAndStaysALink) {
+  ScratchDir dir;
+  wxMkdir(dir / "shared");
+  const wxString real = dir / "shared/kelvane.ini";
+  ASSERT_TRUE(WriteBytes(real, "exec=old\n"));
+  const wxString path = SettingsFilePath(dir.Path());
+  fs::create_symlink("shared/kelvane.ini", FileNameBytes(path));
+  auto config = OpenSettingsStore(path);
+  Write(*config, keys::kExec, wxS("dvipdfmx"));
+  wxString reason;
+  EXPECT_TRUE(FlushSettingsStore(*config, path, &reason)) << reason;
+  config.reset();
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(FileNameBytes(path))));
+  EXPECT_EQ(ReadBytes(real), "exec=dvipdfmx\n");
+}
+
+TEST(Settings, AFileThatCannotBeWrittenStaysAsItIsAndTheReasonIsGiven) {
+  const struct {
+    const char* what;
+    bool folder;  // kelvane.ini is a folder
+    unsigned mode;
+    wxString reason;
+  } cases[] = {
+      {"read-only file", false, 0444, SystemReason(EACCES)},
+      {"a folder named kelvane.ini", true, 0755, SystemReason(EISDIR)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    const wxString path = SettingsFilePath(dir.Path());
+    if (c.folder)
+      ASSERT_TRUE(wxMkdir(path));
+    else
+      ASSERT_TRUE(WriteBytes(path, "exec=mine\n"));
+    chmod(FileNameBytes(path).c_str(), c.mode);
+    const std::string before = ReadBytes(path);
+    auto config = OpenSettingsStore(path);
+    Write(*config, keys::kExec, wxS("other"));
+    wxString reason;
+    EXPECT_FALSE(FlushSettingsStore(*config, path, &reason));
+    EXPECT_EQ(reason, c.reason);
+    config.reset();  // the store does not save on its own either
+    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_EQ(fs::status(FileNameBytes(path)).permissions(), fs::perms(c.mode));
+  }
 }
 }  // namespace

@@ -1,5 +1,9 @@
 #include "support/Scratch.h"
 
+#include <grp.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <wx/dir.h>
 #include <wx/ffile.h>
 #include <wx/filefn.h>
@@ -58,3 +62,29 @@ std::string ReadBytes(const wxString& path) {
 }
 
 wxString TestTool(const wxString& name) { return wxString(KELVANE_TEST_TOOLS) + "/" + name; }
+
+std::optional<bool> AsUnprivilegedUser(const std::function<bool()>& body) {
+  if (geteuid() != 0) return std::nullopt;
+  const pid_t child = fork();
+  if (child < 0) return std::nullopt;
+  if (child == 0) {
+    // Group first: once the user id is gone, the group can no longer be changed.
+    if (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
+        setresuid(65534, 65534, 65534) != 0)
+      _exit(3);
+    _exit(body() ? 0 : 1);
+  }
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return false;
+  if (WEXITSTATUS(status) == 3) return std::nullopt;
+  return WEXITSTATUS(status) == 0;
+}
+
+SmallTmpfs::SmallTmpfs(const wxString& folder, const char* size) : m_folder(FileNameBytes(folder)) {
+  const std::string options = std::string("size=") + size;
+  m_ok = mount("kelvane-test", m_folder.c_str(), "tmpfs", 0, options.c_str()) == 0;
+}
+
+SmallTmpfs::~SmallTmpfs() {
+  if (m_ok) umount2(m_folder.c_str(), MNT_DETACH);
+}

@@ -3,6 +3,8 @@
 
 #include <wx/string.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 
 /// A fresh folder under the system's temporary folder, removed with everything in it when
@@ -29,3 +31,23 @@ bool WriteBytes(const wxString& path, const std::string& bytes);
 std::string ReadBytes(const wxString& path);
 /// A stand-in tool shipped with the tests (tests/tools/NAME).
 wxString TestTool(const wxString& name);
+
+/// Runs `body` in a child process as the unprivileged user 65534 (nobody) and gives what it
+/// returned; nothing when this process cannot become that user (it is not root). Tests run
+/// as root, who may write anywhere: permission cases need an ordinary user.
+std::optional<bool> AsUnprivilegedUser(const std::function<bool()>& body);
+
+/// A small tmpfs (`size` as mount takes it, "64k") mounted on an existing folder, unmounted
+/// when the object goes away; ok() is false where mounting is not allowed (not root).
+class SmallTmpfs {
+ public:
+  explicit SmallTmpfs(const wxString& folder, const char* size = "64k");
+  ~SmallTmpfs();
+  SmallTmpfs(const SmallTmpfs&) = delete;
+  SmallTmpfs& operator=(const SmallTmpfs&) = delete;
+  bool ok() const { return m_ok; }
+
+ private:
+  std::string m_folder;
+  bool m_ok = false;
+};
