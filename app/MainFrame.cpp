@@ -30,6 +30,7 @@ wxBEGIN_EVENT_TABLE(vaVorUriri, wxFrame)
   EVT_MENU(ID_CONVERT_EPS_PNG, vaVorUriri::OnConvertEpsPng)
   EVT_MENU(ID_VERSION, vaVorUriri::OnVersion)
   EVT_MENU_HIGHLIGHT(wxID_EXIT, vaVorUriri::OnQuitHighlight)
+  EVT_CHAR_HOOK(vaVorUriri::OnCharHook)
   EVT_PAINT(vaVorUriri::OnPaint)
   EVT_SIZE(vaVorUriri::OnSize)
 wxEND_EVENT_TABLE()
@@ -160,6 +161,7 @@ void vaVorUriri::CreateMenus() {
   m_menuBar->Append(eps, L"EPS(&E)");
   m_menuBar->Append(help, L"ヘルプ(&H)");
   SetMenuBar(m_menuBar);
+  m_menuKeys = MenuKeyBindings(*m_menuBar);
 }
 
 void vaVorUriri::OnQuit(wxCommandEvent& WXUNUSED(event)) { Destroy(); }
@@ -172,6 +174,39 @@ void vaVorUriri::OnQuitHighlight(wxMenuEvent& WXUNUSED(event)) {
 void vaVorUriri::OnVersion(wxCommandEvent& WXUNUSED(event)) {
   wxMessageBox(wxString::Format(wxS("%s Ver %s\n"), kAppName, kAppVersion),
                wxS("Version Information"), wxOK | wxCENTRE, nullptr);
+}
+
+FocusPane vaVorUriri::FocusedPane() const {
+  // The generic list takes the focus with an inner window of its own.
+  for (wxWindow* w = wxWindow::FindFocus(); w && w != this; w = w->GetParent()) {
+    if (w == m_fileList) return FocusPane::List;
+    if (w == m_logPane) return FocusPane::Log;
+  }
+  return FocusPane::Other;
+}
+
+void vaVorUriri::OnCharHook(wxKeyEvent& event) {
+  const KeyAction action =
+      RouteKey(event.GetModifiers(), event.GetKeyCode(), FocusedPane(), m_menuKeys);
+  switch (action.kind) {
+    case KeyAction::Command:
+      // A disabled item's key does nothing, as with the menu itself.
+      if (m_menuBar->IsEnabled(action.command)) {
+        wxCommandEvent command(wxEVT_MENU, action.command);
+        command.SetEventObject(this);
+        ProcessWindowEvent(command);
+      }
+      return;
+    case KeyAction::DeleteRows:
+      m_fileList->DeleteSelectedRows();
+      return;
+    case KeyAction::RowPopup:
+      m_fileList->ShowRowPopupAtFocusedRow();
+      return;
+    case KeyAction::None:
+      break;
+  }
+  event.Skip();
 }
 
 void vaVorUriri::OnPaint(wxPaintEvent& WXUNUSED(event)) { wxPaintDC dc(this); }

@@ -11,9 +11,11 @@
 #include <wx/textctrl.h>
 
 #include <memory>
+#include <vector>
 
 #include "app/Pickers.h"
 #include "core/Ids.h"
+#include "core/KeyRouting.h"
 #include "exec/CapturedOutput.h"
 #include "settings/ExecSettings.h"
 
@@ -45,6 +47,9 @@ class vaVorUriri : public wxFrame {
   void OnQuit(wxCommandEvent& event);
   void OnVersion(wxCommandEvent& event);
   void OnQuitHighlight(wxMenuEvent& event);
+  /// Every key pressed in the frame, before any pane sees it (see core/KeyRouting.h).
+  void OnCharHook(wxKeyEvent& event);
+  FocusPane FocusedPane() const;
   void OnPaint(wxPaintEvent& event);
   void OnSize(wxSizeEvent& event);
   // Adding files.
@@ -87,7 +92,8 @@ class vaVorUriri : public wxFrame {
   ExecSettings m_execSettings;
   wxString m_startFolder;
   Pickers m_pickers = Pickers::Real();
-  int m_colWidths[3] = {};  ///< from the settings file, for the list's columns
+  int m_colWidths[3] = {};             ///< from the settings file, for the list's columns
+  std::vector<KeyBinding> m_menuKeys;  ///< the menus' accelerators
 
   wxDECLARE_EVENT_TABLE();
 };

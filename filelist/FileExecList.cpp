@@ -31,6 +31,7 @@ FileExecList::FileExecList(wxFrame* parent, wxWindowID id, const int widths[3], 
   InsertColumn(1, L"拡張子", wxLIST_FORMAT_CENTRE, widths[1]);
   InsertColumn(2, L"フィルター", wxLIST_FORMAT_CENTRE, widths[2]);
   SetDropTarget(new DndFile(this));
+  popupShower = [this](wxMenu& menu, const wxPoint& point) { PopupMenu(&menu, point); };
 }
 
 void FileExecList::InsertPath(long index, const wxString& path) {
@@ -65,10 +66,38 @@ void FileExecList::OnColumnClick(wxListEvent& WXUNUSED(event)) {
   m_sortAscending = !m_sortAscending;
 }
 
-void FileExecList::OnItemRightClick(wxListEvent& event) {
+void FileExecList::OnItemRightClick(wxListEvent& event) { ShowRowPopup(event.GetPoint()); }
+
+void FileExecList::ShowRowPopup(const wxPoint& point) {
   wxMenu menu;
   menu.Append(ID_LIST_CLEAR, L"選択アイテムの削除", wxString());
-  PopupMenu(&menu, event.GetPoint());
+  popupShower(menu, point);
+}
+
+std::optional<long> PopupRow(long focused, long firstSelected, long count) {
+  for (long row : {focused, firstSelected})
+    if (row >= 0 && row < count) return row;
+  return std::nullopt;
+}
+
+wxPoint RowPopupPoint(const wxRect& rowRect) { return rowRect.GetBottomLeft(); }
+
+bool FileExecList::ShowRowPopupAtFocusedRow() {
+  const std::optional<long> row =
+      PopupRow(GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED),
+               GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), GetItemCount());
+  if (!row) return false;
+  EnsureVisible(*row);
+  wxRect rect;
+  if (!GetItemRect(*row, rect)) return false;
+  ShowRowPopup(RowPopupPoint(rect));
+  return true;
+}
+
+void FileExecList::DeleteSelectedRows() {
+  wxCommandEvent command(wxEVT_MENU, ID_LIST_CLEAR);
+  command.SetEventObject(this);
+  ProcessWindowEvent(command);
 }
 
 void FileExecList::OnDeleteSelected(wxCommandEvent& WXUNUSED(event)) {

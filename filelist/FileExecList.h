@@ -7,6 +7,10 @@
 #include <wx/dnd.h>
 #include <wx/frame.h>
 #include <wx/listctrl.h>
+#include <wx/menu.h>
+
+#include <functional>
+#include <optional>
 
 class FileExecList : public wxListCtrl {
  public:
@@ -29,6 +33,18 @@ class FileExecList : public wxListCtrl {
   /// Keeps the rows whose number field is a multiple of `increment` (never 0).
   void FilterByNumber(int increment);
 
+  /// Shows the row popup ("選択アイテムの削除") at `point`, in the list's client coordinates.
+  void ShowRowPopup(const wxPoint& point);
+  /// The row popup at the focused row (or else the first selected one), scrolled into view,
+  /// as the Menu key and Shift+F10 ask; false, and no popup, when there is no such row.
+  bool ShowRowPopupAtFocusedRow();
+  /// Sends the row popup's command to the list, as choosing its item does.
+  void DeleteSelectedRows();
+
+  /// Shows a popup menu and returns when it has closed: the list's own PopupMenu. A test
+  /// replaces it, since a real popup waits for a person.
+  std::function<void(wxMenu& menu, const wxPoint& point)> popupShower;
+
  private:
   void OnDeleteSelected(wxCommandEvent& event);
   void OnColumnClick(wxListEvent& event);
@@ -49,6 +65,12 @@ class DndFile : public wxFileDropTarget {
  private:
   FileExecList* m_list;
 };
+
+/// The row the keyboard's popup belongs to: the focused row, else the first selected one,
+/// else nothing (also when the row is not below `count`).
+std::optional<long> PopupRow(long focused, long firstSelected, long count);
+/// Where the row popup opens for a row occupying `rowRect`: its lower left corner.
+wxPoint RowPopupPoint(const wxRect& rowRect);
 
 /// Sort callbacks on the insertion numbers: ascending and descending.
 int wxCALLBACK CompareAscending(wxIntPtr a, wxIntPtr b, wxIntPtr sortData);
