@@ -17,6 +17,8 @@ wxBEGIN_EVENT_TABLE(vaVorUriri, wxFrame)
   EVT_MENU(ID_ADD_FOLDER, vaVorUriri::OnAddFolder)
   EVT_MENU(ID_SAVE_LIST, vaVorUriri::OnSaveList)
   EVT_MENU(wxID_EXIT, vaVorUriri::OnQuit)
+  EVT_MENU(ID_UNDO, vaVorUriri::OnUndo)
+  EVT_UPDATE_UI(ID_UNDO, vaVorUriri::OnUpdateUndo)
   EVT_MENU(ID_CLEAR_LIST, vaVorUriri::OnClearList)
   EVT_MENU(ID_REMOVE_OTHER_EXT, vaVorUriri::OnRemoveOtherExt)
   EVT_MENU(ID_RUN, vaVorUriri::OnRun)
@@ -58,6 +60,7 @@ vaVorUriri::vaVorUriri(wxWindow* parent, const wxString& title, const wxPoint& p
   m_logPane = new wxTextCtrl(this, wxID_ANY, wxString(), wxPoint(0, 0), wxSize(200, 200),
                              wxTE_MULTILINE | wxTE_READONLY | wxSUNKEN_BORDER, wxDefaultValidator,
                              wxS("text"));
+  m_fileList->beforeRowsChange = [this] { RememberRowsForUndo(); };
   m_logTarget = std::make_unique<LogPaneTarget>(m_logPane);
   wxLog::SetActiveTarget(m_logTarget.get());
   m_previousLogTarget = before;
@@ -136,6 +139,8 @@ void vaVorUriri::CreateMenus() {
   file->Append(wxID_EXIT, L"アプリケーションの終了 \tCtrl-Q", wxString());
 
   auto* list = new wxMenu;
+  list->Append(ID_UNDO, L"元に戻す \tCtrl-Z", wxString());
+  list->AppendSeparator();
   list->Append(ID_CLEAR_LIST, L"リストのクリア \tCtrl-O", wxString());
   list->Append(ID_REMOVE_OTHER_EXT, L"指定拡張子以外を削除 \tCtrl-D", wxString());
   list->Append(ID_FILTER, L"フィルタ \tCtrl-F", wxString());

@@ -17,6 +17,7 @@
 #include "core/Ids.h"
 #include "core/KeyRouting.h"
 #include "exec/CapturedOutput.h"
+#include "filelist/ListUndo.h"
 #include "settings/ExecSettings.h"
 
 class FileExecList;
@@ -35,6 +36,18 @@ class vaVorUriri : public wxFrame {
   const wxString& GetStartFolder() const { return m_startFolder; }
   /// The file and folder choosers; tests replace them.
   Pickers& GetPickers() { return m_pickers; }
+
+  /// Remembers every row of the list as one undo step. Every command that changes rows
+  /// calls it just before the change; the list's own commands through its beforeRowsChange.
+  void RememberRowsForUndo();
+  /// Forgets the step just remembered, for a command that changed nothing after all.
+  void ForgetLastUndoStep();
+  /// Whether "元に戻す" can act: a step is remembered and no run goes on.
+  bool CanUndo() const;
+  /// True while a run or conversion goes on.
+  bool IsRunning() const { return m_running; }
+  /// The remembered steps (tests, and a check of their memory).
+  const UndoHistory& GetUndoHistory() const { return m_undo; }
 
  private:
   void LoadSettings();
@@ -60,6 +73,8 @@ class vaVorUriri : public wxFrame {
   void OnClearList(wxCommandEvent& event);
   void OnRemoveOtherExt(wxCommandEvent& event);
   void OnCopy(wxCommandEvent& event);
+  void OnUndo(wxCommandEvent& event);
+  void OnUpdateUndo(wxUpdateUIEvent& event);
   // Command settings and the filter.
   void OnExecSettings(wxCommandEvent& event);
   void ReportExecSettings();
@@ -94,6 +109,7 @@ class vaVorUriri : public wxFrame {
   Pickers m_pickers = Pickers::Real();
   int m_colWidths[3] = {};             ///< from the settings file, for the list's columns
   std::vector<KeyBinding> m_menuKeys;  ///< the menus' accelerators
+  UndoHistory m_undo;
 
   wxDECLARE_EVENT_TABLE();
 };

@@ -21,4 +21,5 @@ enum {
   ID_LIST_CLEAR = 15,
   ID_FILE_LIST = 17,
   ID_STATUS_BAR = 18,
+  ID_UNDO = 19,
 };

@@ -100,7 +100,19 @@ void FileExecList::DeleteSelectedRows() {
   ProcessWindowEvent(command);
 }
 
+ListSnapshot FileExecList::TakeSnapshot() const {
+  ListSnapshot snapshot = ListSnapshot::Of(*this);
+  snapshot.sortAscending = m_sortAscending;
+  return snapshot;
+}
+
+void FileExecList::Restore(const ListSnapshot& snapshot) {
+  snapshot.RestoreInto(*this);
+  m_sortAscending = snapshot.sortAscending;
+}
+
 void FileExecList::OnDeleteSelected(wxCommandEvent& WXUNUSED(event)) {
+  if (beforeRowsChange && GetSelectedItemCount() > 0) beforeRowsChange();
   int count = 0;
   long n = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
   while (n != -1) {
@@ -185,6 +197,7 @@ void FileExecList::FilterByNumber(int increment) {
 }
 
 bool DndFile::OnDropFiles(wxCoord WXUNUSED(x), wxCoord WXUNUSED(y), const wxArrayString& paths) {
+  if (m_list->beforeRowsChange && !paths.empty()) m_list->beforeRowsChange();
   for (const wxString& path : paths) m_list->AppendPath(path);
   return true;
 }

@@ -12,6 +12,8 @@
 #include <functional>
 #include <optional>
 
+#include "filelist/ListUndo.h"
+
 class FileExecList : public wxListCtrl {
  public:
   FileExecList(wxFrame* parent, wxWindowID id, const int widths[3], const wxPoint& pos,
@@ -40,6 +42,14 @@ class FileExecList : public wxListCtrl {
   bool ShowRowPopupAtFocusedRow();
   /// Sends the row popup's command to the list, as choosing its item does.
   void DeleteSelectedRows();
+
+  /// Every row and the next sort direction, for undo.
+  ListSnapshot TakeSnapshot() const;
+  /// Puts back the rows and the sort direction of a snapshot taken of this list.
+  void Restore(const ListSnapshot& snapshot);
+  /// Called just before the list's own commands change rows (delete selected, a drop):
+  /// the main window remembers the rows for undo there.
+  std::function<void()> beforeRowsChange;
 
   /// Shows a popup menu and returns when it has closed: the list's own PopupMenu. A test
   /// replaces it, since a real popup waits for a person.

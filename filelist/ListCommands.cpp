@@ -25,13 +25,20 @@ void vaVorUriri::OnSaveList(wxCommandEvent& WXUNUSED(event)) {
 
 void vaVorUriri::OnClearList(wxCommandEvent& WXUNUSED(event)) {
   const int count = m_fileList->GetItemCount();
-  if (!m_fileList->DeleteAllItems()) return;
+  if (count > 0) RememberRowsForUndo();
+  if (!m_fileList->DeleteAllItems()) {
+    if (count > 0) ForgetLastUndoStep();
+    return;
+  }
   Refresh();
   LogAndShow(this, ClearedMessage(count));
 }
 
 void vaVorUriri::OnRemoveOtherExt(wxCommandEvent& WXUNUSED(event)) {
-  LogAndShow(this, ClearedMessage(m_fileList->RemoveOtherExtensions(m_execSettings.extension)));
+  RememberRowsForUndo();
+  const int removed = m_fileList->RemoveOtherExtensions(m_execSettings.extension);
+  if (removed == 0) ForgetLastUndoStep();
+  LogAndShow(this, ClearedMessage(removed));
 }
 
 void vaVorUriri::OnCopy(wxCommandEvent& WXUNUSED(event)) {

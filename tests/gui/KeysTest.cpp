@@ -77,6 +77,7 @@ TEST_F(Keys, TheMenusAcceleratorsAreAllRouted) {
   const std::vector<std::pair<int, int>> expected = {{'A', ID_ADD_FILES},
                                                      {'S', ID_SAVE_LIST},
                                                      {'Q', wxID_EXIT},
+                                                     {'Z', ID_UNDO},
                                                      {'O', ID_CLEAR_LIST},
                                                      {'D', ID_REMOVE_OTHER_EXT},
                                                      {'F', ID_FILTER},
