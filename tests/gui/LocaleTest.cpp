@@ -2,12 +2,15 @@
 // ctest runs this binary under C.UTF-8, ja_JP.UTF-8 and de_DE.UTF-8 (tests/CMakeLists.txt),
 // naming the locale in KELVANE_EXPECT_LOCALE; each run checks the row of its locale.
 #include <wx/regex.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <clocale>
 
 #include "SettingsDialogExpectations.h"
 #include "core/TextUtil.h"
+#include "support/GtkMenus.h"
 
 namespace {
 using Typed = std::vector<std::optional<wxString>>;
@@ -16,12 +19,13 @@ struct LocaleCase {
   const char* name;       ///< the LANG the run was started with
   const wchar_t* ok;      ///< the stock OK button's text, mnemonic removed
   const wchar_t* cancel;  ///< the stock Cancel button's text, mnemonic removed
+  const wchar_t* copy;    ///< "Copy" in the log pane's own context menu (GTK's text)
 };
 
 const LocaleCase kLocales[] = {
-    {"C.UTF-8", L"OK", L"Cancel"},
-    {"ja_JP.UTF-8", L"OK (O)", L"キャンセル (C)"},
-    {"de_DE.UTF-8", L"OK", L"Abbrechen"},
+    {"C.UTF-8", L"OK", L"Cancel", L"_Copy"},
+    {"ja_JP.UTF-8", L"OK (O)", L"キャンセル (C)", L"コピー(_C)"},
+    {"de_DE.UTF-8", L"OK", L"Abbrechen", L"_Kopieren"},
 };
 
 /// The row of the locale this run is in. With KELVANE_EXPECT_LOCALE set (as ctest does) the
@@ -107,5 +111,23 @@ TEST_F(Locale, TheFilterIncrementIsWrittenAndReadInTheCFormat) {
     EXPECT_EQ(seen.texts, std::vector<wxString>{c.shown});
     Close();
   }
+}
+// The frame takes the menus' keys before the log pane, but the Menu key there is still the
+// pane's: its own context menu, with Copy, in the desktop language.
+TEST_F(Locale, TheLogPanesOwnMenuKeepsCopy) {
+  Start();
+  wxLogMessage("%s", "a line to copy");
+  int rowPopups = 0;
+  List()->popupShower = [&](wxMenu&, const wxPoint&) { ++rowPopups; };
+  std::vector<wxString> items;
+  EXPECT_TRUE(Press(m_frame->GetLogPane(), WXK_MENU, wxMOD_NONE, [&] {
+    items = VisiblePopupMenuItems();
+    return !items.empty();
+  }));
+  EXPECT_NE(std::find(items.begin(), items.end(), wxString(m_case->copy)), items.end())
+      << wxJoin(wxArrayString(items.size(), items.data()), ' ').utf8_str();
+  EXPECT_EQ(rowPopups, 0);
+  wxUIActionSimulator().Char(WXK_ESCAPE);
+  EXPECT_TRUE(PumpUntil([] { return VisiblePopupMenuItems().empty(); }));
 }
 }  // namespace
