@@ -6,9 +6,10 @@
 #include <wx/uilocale.h>
 
 void UseDesktopLanguage() {
-  // Sets every category of the C library's locale from the environment, LC_NUMERIC too:
-  // numbers that Kelvane writes or reads therefore never go through the C library's
-  // locale-dependent conversions (see settings/NumberText.h).
+  // Sets every category of the C library's locale from the environment, LC_NUMERIC too
+  // ("%g" gives "2,5" under de_DE): the numbers of kelvane.ini and of the number fields
+  // are written and read without the C library's locale (settings/NumberText.h); whole
+  // numbers are written with "%d", which no locale changes.
   wxUILocale::UseDefault();
   auto* translations = new wxTranslations;
   wxTranslations::Set(translations);  // the toolkit owns it from here on

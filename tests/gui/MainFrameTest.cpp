@@ -2,8 +2,8 @@
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 
-#include "core/Constants.h"
 #include "app/Settings.h"
+#include "core/Constants.h"
 #include "core/TextUtil.h"
 #include "support/GuiSupport.h"
 
