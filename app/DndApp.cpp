@@ -3,12 +3,14 @@
 #include <wx/log.h>
 
 #include "app/MainFrame.h"
+#include "app/UiLocale.h"
 #include "core/AssertLog.h"
 #include "core/Constants.h"
 
 bool DndApp::OnInit() {
   // The base class's OnInit is not called: Kelvane takes nothing from its command line.
   InstallLoggingAssertHandler();
+  UseDesktopLanguage();
   // Messages from before and after the main window go to standard error, never to a box.
   delete wxLog::SetActiveTarget(new wxLogStderr);
   auto* frame =

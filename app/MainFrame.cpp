@@ -48,6 +48,8 @@ wxBEGIN_EVENT_TABLE(vaVorUriri, wxFrame)
   EVT_MENU(ID_ADD_FOLDER, vaVorUriri::OnAddFolder)
   EVT_MENU(ID_SAVE_LIST, vaVorUriri::OnSaveList)
   EVT_MENU(wxID_EXIT, vaVorUriri::OnQuit)
+  EVT_MENU(ID_UNDO, vaVorUriri::OnUndo)
+  EVT_UPDATE_UI(ID_UNDO, vaVorUriri::OnUpdateUndo)
   EVT_MENU(ID_CLEAR_LIST, vaVorUriri::OnClearList)
   EVT_MENU(ID_REMOVE_OTHER_EXT, vaVorUriri::OnRemoveOtherExt)
   EVT_MENU(ID_RUN, vaVorUriri::OnRun)
@@ -62,6 +64,7 @@ wxBEGIN_EVENT_TABLE(vaVorUriri, wxFrame)
   EVT_TIMER(wxID_ANY, vaVorUriri::OnSignalCheck)
   EVT_MENU(ID_VERSION, vaVorUriri::OnVersion)
   EVT_MENU_HIGHLIGHT(wxID_EXIT, vaVorUriri::OnQuitHighlight)
+  EVT_CHAR_HOOK(vaVorUriri::OnCharHook)
   EVT_PAINT(vaVorUriri::OnPaint)
   EVT_SIZE(vaVorUriri::OnSize)
 wxEND_EVENT_TABLE()
@@ -88,6 +91,7 @@ vaVorUriri::vaVorUriri(wxWindow* parent, const wxString& title, const wxPoint& p
   m_logPane = new wxTextCtrl(this, wxID_ANY, wxString(), wxPoint(0, 0), wxSize(200, 200),
                              wxTE_MULTILINE | wxTE_READONLY | wxSUNKEN_BORDER, wxDefaultValidator,
                              wxS("text"));
+  m_fileList->beforeRowsChange = [this] { RememberRowsForUndo(); };
   m_logTarget = std::make_unique<LogPaneTarget>(m_logPane);
   wxLog::SetActiveTarget(m_logTarget.get());
   m_previousLogTarget = before;
@@ -183,6 +187,8 @@ void vaVorUriri::CreateMenus() {
   file->Append(wxID_EXIT, L"アプリケーションの終了 \tCtrl-Q", wxString());
 
   auto* list = new wxMenu;
+  list->Append(ID_UNDO, L"元に戻す \tCtrl-Z", wxString());
+  list->AppendSeparator();
   list->Append(ID_CLEAR_LIST, L"リストのクリア \tCtrl-O", wxString());
   list->Append(ID_REMOVE_OTHER_EXT, L"指定拡張子以外を削除 \tCtrl-D", wxString());
   list->Append(ID_FILTER, L"フィルタ \tCtrl-F", wxString());
@@ -213,6 +219,7 @@ void vaVorUriri::CreateMenus() {
   m_menuBar->Append(help, L"ヘルプ(&H)");
   SetMenuBar(m_menuBar);
   EnableRunCommands(true);
+  m_menuKeys = MenuKeyBindings(*m_menuBar);
 }
 
 void vaVorUriri::EnableRunCommands(bool enable) {
@@ -261,6 +268,39 @@ void vaVorUriri::OnQuitHighlight(wxMenuEvent& WXUNUSED(event)) {
 void vaVorUriri::OnVersion(wxCommandEvent& WXUNUSED(event)) {
   wxMessageBox(wxString::Format(wxS("%s Ver %s\n"), kAppName, kAppVersion),
                wxS("Version Information"), wxOK | wxCENTRE, nullptr);
+}
+
+FocusPane vaVorUriri::FocusedPane() const {
+  // The generic list takes the focus with an inner window of its own.
+  for (wxWindow* w = wxWindow::FindFocus(); w && w != this; w = w->GetParent()) {
+    if (w == m_fileList) return FocusPane::List;
+    if (w == m_logPane) return FocusPane::Log;
+  }
+  return FocusPane::Other;
+}
+
+void vaVorUriri::OnCharHook(wxKeyEvent& event) {
+  const KeyAction action =
+      RouteKey(event.GetModifiers(), event.GetKeyCode(), FocusedPane(), m_menuKeys);
+  switch (action.kind) {
+    case KeyAction::Command:
+      // A disabled item's key does nothing, as with the menu itself.
+      if (m_menuBar->IsEnabled(action.command)) {
+        wxCommandEvent command(wxEVT_MENU, action.command);
+        command.SetEventObject(this);
+        ProcessWindowEvent(command);
+      }
+      return;
+    case KeyAction::DeleteRows:
+      m_fileList->DeleteSelectedRows();
+      return;
+    case KeyAction::RowPopup:
+      m_fileList->ShowRowPopupAtFocusedRow();
+      return;
+    case KeyAction::None:
+      break;
+  }
+  event.Skip();
 }
 
 void vaVorUriri::OnPaint(wxPaintEvent& WXUNUSED(event)) { wxPaintDC dc(this); }

@@ -12,10 +12,13 @@
 #include <wx/timer.h>
 
 #include <memory>
+#include <vector>
 
 #include "app/Pickers.h"
 #include "core/Ids.h"
+#include "core/KeyRouting.h"
 #include "exec/RowLoop.h"
+#include "filelist/ListUndo.h"
 #include "settings/ExecSettings.h"
 
 class FileExecList;
@@ -39,6 +42,16 @@ class vaVorUriri : public wxFrame {
   /// what a program left running may hold its row; tests shorten them.
   void SetRunTimings(const ProgramTimings& timings) { m_runTimings = timings; }
 
+  /// Remembers every row of the list as one undo step. Every command that changes rows
+  /// calls it just before the change; the list's own commands through its beforeRowsChange.
+  void RememberRowsForUndo();
+  /// Forgets the step just remembered, for a command that changed nothing after all.
+  void ForgetLastUndoStep();
+  /// Whether "元に戻す" can act: a step is remembered and no run goes on.
+  bool CanUndo() const;
+  /// The remembered steps (tests, and a check of their memory).
+  const UndoHistory& GetUndoHistory() const { return m_undo; }
+
  private:
   void LoadSettings();
   /// Writes every setting and closes the store; false (and the system's reason) when the
@@ -54,6 +67,9 @@ class vaVorUriri : public wxFrame {
   void OnClose(wxCloseEvent& event);
   void OnVersion(wxCommandEvent& event);
   void OnQuitHighlight(wxMenuEvent& event);
+  /// Every key pressed in the frame, before any pane sees it (see core/KeyRouting.h).
+  void OnCharHook(wxKeyEvent& event);
+  FocusPane FocusedPane() const;
   void OnPaint(wxPaintEvent& event);
   void OnSize(wxSizeEvent& event);
   // Adding files.
@@ -64,6 +80,8 @@ class vaVorUriri : public wxFrame {
   void OnClearList(wxCommandEvent& event);
   void OnRemoveOtherExt(wxCommandEvent& event);
   void OnCopy(wxCommandEvent& event);
+  void OnUndo(wxCommandEvent& event);
+  void OnUpdateUndo(wxUpdateUIEvent& event);
   // Command settings and the filter.
   void OnExecSettings(wxCommandEvent& event);
   void ReportExecSettings();
@@ -105,7 +123,9 @@ class vaVorUriri : public wxFrame {
   ExecSettings m_execSettings;
   wxString m_startFolder;
   Pickers m_pickers = Pickers::Real();
-  int m_colWidths[4] = {};  ///< from the settings file, for the list's columns
+  int m_colWidths[4] = {};             ///< from the settings file, for the list's columns
+  std::vector<KeyBinding> m_menuKeys;  ///< the menus' accelerators
+  UndoHistory m_undo;
 
   wxDECLARE_EVENT_TABLE();
 };

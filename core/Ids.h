@@ -24,4 +24,5 @@ enum {
   ID_STOP = 19,
   ID_KEEP_FAILED = 20,
   ID_DRY_RUN = 21,
+  ID_UNDO = 22,
 };

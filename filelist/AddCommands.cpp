@@ -18,6 +18,7 @@ void vaVorUriri::OnAddFiles(wxCommandEvent& WXUNUSED(event)) {
   const auto paths = m_pickers.chooseFiles(this, L"ファイルリストにファイルを追加",
                                            AddFilesWildcard(m_execSettings.extension));
   if (!paths) return;
+  if (!paths->empty()) RememberRowsForUndo();
   for (const wxString& path : *paths) m_fileList->AppendPath(path);
   LogAndShow(this, AddedMessage(static_cast<int>(paths->size())));
 }
@@ -31,6 +32,7 @@ void vaVorUriri::OnAddFolder(wxCommandEvent& WXUNUSED(event)) {
 
   wxDir dir(*folder);  // a folder that cannot be opened is reported by the toolkit
   if (!dir.IsOpened()) return;
+  RememberRowsForUndo();
   int count = 0;
   wxString name;
   for (bool more = dir.GetFirst(&name, wxString(), wxDIR_FILES | wxDIR_HIDDEN); more;
@@ -38,5 +40,6 @@ void vaVorUriri::OnAddFolder(wxCommandEvent& WXUNUSED(event)) {
     m_fileList->AppendPath(FolderEntryPath(*folder, name));
     ++count;
   }
+  if (count == 0) ForgetLastUndoStep();
   LogAndShow(this, AddedMessage(count));
 }

@@ -35,6 +35,7 @@ FileExecList::FileExecList(wxFrame* parent, wxWindowID id, const int widths[3], 
   InsertColumn(2, L"フィルター", wxLIST_FORMAT_CENTRE, widths[2]);
   InsertColumn(3, L"結果", wxLIST_FORMAT_LEFT, widths[3]);
   SetDropTarget(new DndFile(this));
+  popupShower = [this](wxMenu& menu, const wxPoint& point) { PopupMenu(&menu, point); };
 }
 
 void FileExecList::InsertPath(long index, const wxString& path) {
@@ -70,14 +71,54 @@ void FileExecList::OnColumnClick(wxListEvent& WXUNUSED(event)) {
   m_sortAscending = !m_sortAscending;
 }
 
-void FileExecList::OnItemRightClick(wxListEvent& event) {
+void FileExecList::OnItemRightClick(wxListEvent& event) { ShowRowPopup(event.GetPoint()); }
+
+void FileExecList::ShowRowPopup(const wxPoint& point) {
   wxMenu menu;
   menu.Append(ID_LIST_CLEAR, L"選択アイテムの削除", wxString());
-  PopupMenu(&menu, event.GetPoint());
+  popupShower(menu, point);
+}
+
+std::optional<long> PopupRow(long focused, long firstSelected, long count) {
+  for (long row : {focused, firstSelected})
+    if (row >= 0 && row < count) return row;
+  return std::nullopt;
+}
+
+wxPoint RowPopupPoint(const wxRect& rowRect) { return rowRect.GetBottomLeft(); }
+
+bool FileExecList::ShowRowPopupAtFocusedRow() {
+  const std::optional<long> row =
+      PopupRow(GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED),
+               GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), GetItemCount());
+  if (!row) return false;
+  EnsureVisible(*row);
+  wxRect rect;
+  if (!GetItemRect(*row, rect)) return false;
+  ShowRowPopup(RowPopupPoint(rect));
+  return true;
+}
+
+void FileExecList::DeleteSelectedRows() {
+  wxCommandEvent command(wxEVT_MENU, ID_LIST_CLEAR);
+  command.SetEventObject(this);
+  ProcessWindowEvent(command);
+}
+
+ListSnapshot FileExecList::TakeSnapshot() const {
+  ListSnapshot snapshot = ListSnapshot::Of(*this);
+  snapshot.sortAscending = m_sortAscending;
+  return snapshot;
+}
+
+void FileExecList::Restore(const ListSnapshot& snapshot) {
+  snapshot.RestoreInto(*this);
+  m_sortAscending = snapshot.sortAscending;
 }
 
 void FileExecList::OnDeleteSelected(wxCommandEvent& WXUNUSED(event)) {
   if (m_locked) return;
+  if (beforeRowsChange && GetSelectedItemCount() > 0) beforeRowsChange();
   int count = 0;
   long n = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
   while (n != -1) {
@@ -207,6 +248,7 @@ int FileExecList::KeepFailedRows() {
 
 bool DndFile::OnDropFiles(wxCoord WXUNUSED(x), wxCoord WXUNUSED(y), const wxArrayString& paths) {
   if (m_list->IsLocked()) return false;
+  if (m_list->beforeRowsChange && !paths.empty()) m_list->beforeRowsChange();
   for (const wxString& path : paths) m_list->AppendPath(path);
   return true;
 }

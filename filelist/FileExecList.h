@@ -7,8 +7,12 @@
 #include <wx/dnd.h>
 #include <wx/frame.h>
 #include <wx/listctrl.h>
+#include <wx/menu.h>
 
 #include <functional>
+#include <optional>
+
+#include "filelist/ListUndo.h"
 
 class FileExecList : public wxListCtrl {
  public:
@@ -47,6 +51,26 @@ class FileExecList : public wxListCtrl {
   void SetLocked(bool locked) { m_locked = locked; }
   bool IsLocked() const { return m_locked; }
 
+  /// Shows the row popup ("選択アイテムの削除") at `point`, in the list's client coordinates.
+  void ShowRowPopup(const wxPoint& point);
+  /// The row popup at the focused row (or else the first selected one), scrolled into view,
+  /// as the Menu key and Shift+F10 ask; false, and no popup, when there is no such row.
+  bool ShowRowPopupAtFocusedRow();
+  /// Sends the row popup's command to the list, as choosing its item does.
+  void DeleteSelectedRows();
+
+  /// Every row and the next sort direction, for undo.
+  ListSnapshot TakeSnapshot() const;
+  /// Puts back the rows and the sort direction of a snapshot taken of this list.
+  void Restore(const ListSnapshot& snapshot);
+  /// Called just before the list's own commands change rows (delete selected, a drop):
+  /// the main window remembers the rows for undo there.
+  std::function<void()> beforeRowsChange;
+
+  /// Shows a popup menu and returns when it has closed: the list's own PopupMenu. A test
+  /// replaces it, since a real popup waits for a person.
+  std::function<void(wxMenu& menu, const wxPoint& point)> popupShower;
+
  private:
   void OnDeleteSelected(wxCommandEvent& event);
   void OnColumnClick(wxListEvent& event);
@@ -68,6 +92,12 @@ class DndFile : public wxFileDropTarget {
  private:
   FileExecList* m_list;
 };
+
+/// The row the keyboard's popup belongs to: the focused row, else the first selected one,
+/// else nothing (also when the row is not below `count`).
+std::optional<long> PopupRow(long focused, long firstSelected, long count);
+/// Where the row popup opens for a row occupying `rowRect`: its lower left corner.
+wxPoint RowPopupPoint(const wxRect& rowRect);
 
 /// Sort callbacks on the insertion numbers: ascending and descending.
 int wxCALLBACK CompareAscending(wxIntPtr a, wxIntPtr b, wxIntPtr sortData);

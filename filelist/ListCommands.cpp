@@ -26,13 +26,20 @@ void vaVorUriri::OnSaveList(wxCommandEvent& WXUNUSED(event)) {
 
 void vaVorUriri::OnClearList(wxCommandEvent& WXUNUSED(event)) {
   const int count = m_fileList->GetItemCount();
-  if (!m_fileList->DeleteAllItems()) return;
+  if (count > 0) RememberRowsForUndo();
+  if (!m_fileList->DeleteAllItems()) {
+    if (count > 0) ForgetLastUndoStep();
+    return;
+  }
   Refresh();
   LogAndShow(this, ClearedMessage(count));
 }
 
 void vaVorUriri::OnRemoveOtherExt(wxCommandEvent& WXUNUSED(event)) {
-  LogAndShow(this, ClearedMessage(m_fileList->RemoveOtherExtensions(m_execSettings.extension)));
+  RememberRowsForUndo();
+  const int removed = m_fileList->RemoveOtherExtensions(m_execSettings.extension);
+  if (removed == 0) ForgetLastUndoStep();
+  LogAndShow(this, ClearedMessage(removed));
 }
 
 void vaVorUriri::OnCopy(wxCommandEvent& WXUNUSED(event)) {
@@ -50,5 +57,8 @@ void vaVorUriri::OnCopy(wxCommandEvent& WXUNUSED(event)) {
 
 void vaVorUriri::OnKeepFailed(wxCommandEvent& WXUNUSED(event)) {
   if (m_running) return;
-  LogAndShow(this, ClearedMessage(m_fileList->KeepFailedRows()));
+  RememberRowsForUndo();
+  const int count = m_fileList->KeepFailedRows();
+  if (count == 0) ForgetLastUndoStep();
+  LogAndShow(this, ClearedMessage(count));
 }

@@ -10,6 +10,14 @@ wxString NumberText(double value) {
   return wxString::FromAscii(buf, res.ptr - buf);
 }
 
+wxString StoredNumberText(double value) {
+  // std::to_chars with a precision is printf's "%g" without the C library's locale.
+  char buf[64];
+  const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 6);
+  if (res.ec != std::errc()) return wxString();
+  return wxString::FromAscii(buf, res.ptr - buf);
+}
+
 namespace {
 bool IsBlank(wxUniChar c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';

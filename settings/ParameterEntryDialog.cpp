@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "settings/NumberText.h"
 
@@ -31,9 +32,14 @@ ParameterEntryDialog::ParameterEntryDialog(wxWindow* parent, const wxString& tit
     const NumericParameter& param = params[i];
     double shown = param.value;
     if (m_useStore) {
-      // A stored entry that is not a finite number leaves the caller's default.
-      double stored = 0;
-      if (m_store->Read(param.key, &stored) && std::isfinite(stored)) shown = stored;
+      // A stored entry that is not a finite number in the C format leaves the caller's
+      // default. (The store's own Read of a double also takes "2,5" where the locale
+      // writes numbers so; the file must mean the same in every locale.)
+      wxString storedText;
+      if (m_store->Read(param.key, &storedText)) {
+        const std::optional<double> stored = ParseNumber(storedText);
+        if (stored && std::isfinite(*stored)) shown = *stored;
+      }
     }
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     // At least 50 pixels wide, wider where the name needs it, so that no label is cut off.
@@ -64,7 +70,7 @@ bool ParameterEntryDialog::TransferDataFromWindow() {
     NumericParameter& param = (*m_params)[i];
     param.entered = m_texts[i]->GetValue();
     param.value = ParseNumber(param.entered).value_or(0.0);
-    if (m_useStore) m_store->Write(param.key, param.value);
+    if (m_useStore) m_store->Write(param.key, StoredNumberText(param.value));
   }
   return true;
 }

@@ -65,6 +65,8 @@ TEST_F(MainFrame, MenusCarryEveryItemLabelAndAccelerator) {
       {0, ID_SAVE_LIST, L"ファイルリストの保存 \tCtrl-S"},
       {0, wxID_SEPARATOR, L""},
       {0, wxID_EXIT, L"アプリケーションの終了 \tCtrl-Q"},
+      {1, ID_UNDO, L"元に戻す \tCtrl-Z"},
+      {1, wxID_SEPARATOR, L""},
       {1, ID_CLEAR_LIST, L"リストのクリア \tCtrl-O"},
       {1, ID_REMOVE_OTHER_EXT, L"指定拡張子以外を削除 \tCtrl-D"},
       {1, ID_FILTER, L"フィルタ \tCtrl-F"},

@@ -18,11 +18,12 @@
 struct SeenDialog {
   bool shown = false;
   wxString title;
-  std::vector<wxString> labels;  ///< parameter dialog: the label of each row
-  std::vector<wxString> texts;   ///< the fields' texts, in the dialog's order
-  std::vector<long> styles;      ///< the fields' window styles
-  wxRect rect;                   ///< where the dialog was placed
-  bool busy = false;             ///< the busy cursor was still on
+  std::vector<wxString> labels;   ///< parameter dialog: the label of each row
+  std::vector<wxString> texts;    ///< the fields' texts, in the dialog's order
+  std::vector<long> styles;       ///< the fields' window styles
+  wxRect rect;                    ///< where the dialog was placed
+  bool busy = false;              ///< the busy cursor was still on
+  wxString okLabel, cancelLabel;  ///< the buttons' texts without mnemonics
 };
 
 /// The command settings dialog: fields in the order program, options, extension, output
@@ -84,6 +85,10 @@ class wxExpectModal<ParameterEntryDialog> : public wxExpectModalBase<ParameterEn
       m_seen->title = dlg->GetTitle();
       m_seen->rect = dlg->GetScreenRect();
       m_seen->busy = wxIsBusy();
+      if (wxWindow* ok = dlg->FindWindow(wxID_OK))
+        m_seen->okLabel = wxControl::RemoveMnemonics(ok->GetLabel());
+      if (wxWindow* cancel = dlg->FindWindow(wxID_CANCEL))
+        m_seen->cancelLabel = wxControl::RemoveMnemonics(cancel->GetLabel());
       wxWindowList children = dlg->GetChildren();
       for (wxWindow* child : children)
         if (auto* label = dynamic_cast<wxStaticText*>(child))

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
+#include <string>
 
 #include "settings/NumberText.h"
 
@@ -89,5 +91,39 @@ TEST(NumberText, ShownTextReadsBackAsTheSameNumber) {
     // of the sixteenth digit.
     EXPECT_NEAR(*back, v, std::fabs(v) * 5e-16) << NumberText(v).utf8_str();
   }
+}
+
+TEST(NumberText, StoredTextIsTheCFormatOfPercentG) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {
+      {8, "8"},
+      {-8, "-8"},
+      {2.5, "2.5"},
+      {0.1234567890123, "0.123457"},
+      {1234567, "1.23457e+06"},
+      {123456, "123456"},
+      {0.0001, "0.0001"},
+      {0.00001, "1e-05"},
+      {-0.125, "-0.125"},
+  };
+  // The same text whatever locale the C library is in: "%g" itself gives "2,5" in German.
+  const std::string before = std::setlocale(LC_ALL, nullptr);
+  for (const char* locale : {"C", "C.UTF-8", "de_DE.UTF-8", "ja_JP.UTF-8"}) {
+    if (!std::setlocale(LC_ALL, locale)) {
+      ADD_FAILURE() << locale << " is not installed (scripts/deps generates it)";
+      continue;
+    }
+    for (const auto& c : cases) {
+      EXPECT_EQ(StoredNumberText(c.value), wxString(c.text)) << locale << " " << c.text;
+      // Six digits: what is read back is within half a unit of the sixth digit.
+      EXPECT_NEAR(ParseNumber(c.text).value_or(NAN), c.value, std::fabs(c.value) * 5e-6)
+          << locale << " " << c.text;
+    }
+    EXPECT_EQ(ParseNumber(L"2,5"), std::nullopt) << locale;
+    EXPECT_EQ(ParseNumber(L"1.000,5"), std::nullopt) << locale;
+  }
+  std::setlocale(LC_ALL, before.c_str());
 }
 }  // namespace

@@ -3,6 +3,7 @@
 #include <wx/app.h>
 #include <wx/log.h>
 
+#include "app/UiLocale.h"
 #include "support/GuiSupport.h"
 
 namespace {
@@ -35,6 +36,9 @@ int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   if (!wxEntryStart(argc, argv)) return 2;
   if (!wxTheApp->CallOnInit()) return 2;
+  // As the program starts: the locale of the environment (ctest runs this binary once per
+  // locale, see tests/CMakeLists.txt).
+  UseDesktopLanguage();
   wxSetAssertHandler(RecordAssert);
   delete wxLog::SetActiveTarget(new wxLogStderr);
   CancelStrayDialogs stray;

@@ -4,6 +4,7 @@
 #include <wx/evtloop.h>
 #include <wx/stopwatch.h>
 #include <wx/tokenzr.h>
+#include <wx/uiaction.h>
 
 #include "core/Constants.h"
 
@@ -77,6 +78,22 @@ void FrameTest::Menu(int id) {
   wxCommandEvent event(wxEVT_MENU, id);
   event.SetEventObject(m_frame);
   m_frame->ProcessWindowEvent(event);
+}
+
+bool FrameTest::Press(wxWindow* focus, int keyCode, int modifiers,
+                      const std::function<bool()>& done) {
+  m_frame->Raise();
+  focus->SetFocus();
+  PumpUntil([focus] { return wxWindow::FindFocus() == focus; }, 2.0);
+  wxUIActionSimulator keys;
+  // Without a window manager the X server gives the keys to the window under the pointer.
+  keys.MouseMove(m_frame->GetScreenRect().GetPosition() + wxPoint(40, 40));
+  keys.Char(keyCode, modifiers);
+  if (done) return PumpUntil(done, 5.0);
+  // Nothing to wait for: give the key time to arrive and be handled.
+  wxStopWatch watch;
+  PumpUntil([&watch] { return watch.Time() > 150; });
+  return true;
 }
 
 std::vector<wxString> FrameTest::LogMessages() const {

@@ -56,6 +56,11 @@ class FrameTest : public testing::Test {
   void Close();
   /// Sends a menu command to the frame, as the menu or its accelerator does.
   void Menu(int id);
+  /// Gives `focus` the keyboard focus and presses the key through the X server (XTest), as
+  /// a person does; then turns the event loop until `done` (or a short while without it).
+  /// False when `done` never became true.
+  bool Press(wxWindow* focus, int keyCode, int modifiers = wxMOD_NONE,
+             const std::function<bool()>& done = {});
 
   FileExecList* List() const { return m_frame->GetFileList(); }
   /// The log pane's lines without their time stamps ("HH:MM:SS: ").

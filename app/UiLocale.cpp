@@ -1,0 +1,19 @@
+#include "app/UiLocale.h"
+
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/translation.h>
+#include <wx/uilocale.h>
+
+void UseDesktopLanguage() {
+  // Sets every category of the C library's locale from the environment, LC_NUMERIC too
+  // ("%g" gives "2,5" under de_DE): the numbers of kelvane.ini and of the number fields
+  // are written and read without the C library's locale (settings/NumberText.h); whole
+  // numbers are written with "%d", which no locale changes.
+  wxUILocale::UseDefault();
+  auto* translations = new wxTranslations;
+  wxTranslations::Set(translations);  // the toolkit owns it from here on
+  translations->AddStdCatalog();
+  // The default "%X" is the locale's time of day: "08時04分49秒" in Japanese.
+  wxLog::SetTimestamp(wxS("%H:%M:%S"));
+}
