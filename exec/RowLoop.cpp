@@ -108,16 +108,21 @@ void RowLoop::ShowProgress() {
   m_frame->SetTitle(wxString::Format(wxS("%s %d/%d"), kAppName, m_done, m_rows));
 }
 
+// The window's turn: at most every 100 ms, so that it answers a key or a repaint at once
+// for a person while a run of quick programs is not slowed down.
 void RowLoop::Turn(bool force) {
   const wxLongLong now = wxGetUTCTimeMillis();
-  if (!force && now - m_lastTurn < 50) return;
+  if (!force && now - m_lastTurn < 100) return;
   m_lastTurn = now;
-  ShowProgress();
+  // The progress is shown less often than the loop turns: each showing costs repaints.
+  if (force || now - m_lastProgress >= 200) {
+    m_lastProgress = now;
+    ShowProgress();
+  }
   wxLog::FlushActive();
   wxEventLoopBase* loop = wxEventLoopBase::GetActive();
   if (!loop) loop = m_ownLoop.get();
   if (loop) loop->YieldFor(wxEVT_CATEGORY_ALL);
-  if (onTurn) onTurn();
 }
 
 void RowLoop::StartRow(long row) {

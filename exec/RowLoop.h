@@ -72,8 +72,6 @@ class RowLoop {
   /// Ends the running programs and starts no further row (the run then returns).
   void RequestStop() { m_stopRequested = true; }
   bool StopRequested() const { return m_stopRequested; }
-  /// Called at every turn of the loop (at most every 50 ms); a frame checks signals there.
-  std::function<void()> onTurn;
 
  private:
   struct Slot;
@@ -98,6 +96,7 @@ class RowLoop {
   std::vector<std::unique_ptr<Slot>> m_active;
   wxLongLong m_started;
   wxLongLong m_lastTurn;
+  wxLongLong m_lastProgress;
   wxString m_currentName;
   long m_currentRow = -1;
   long m_shownRow = -1;
