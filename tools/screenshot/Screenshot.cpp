@@ -1,6 +1,7 @@
 // Shows Kelvane's real main window after a real run, for the README's screenshot
 // (scripts/screenshot captures it): a folder with three DVI files and a JPEG is listed and
-// the run command turns the DVI files into PDFs with dvipdfm. It is started in a scratch
+// the run command turns the DVI files into PDFs with dvipdfm; one of them is broken, so the
+// picture shows a failed row and the run's summary. It is started in a scratch
 // folder, whose kelvane.ini gives the window's geometry, and quits on Ctrl-Q as usual.
 #include <wx/app.h>
 #include <wx/ffile.h>
@@ -24,11 +25,15 @@ class ScreenshotApp : public wxApp {
     const wxString folder = wxGetCwd() + L"/論文";
     wxMkdir(folder);
     const wxString names[] = {wxS("chapter1.dvi"), wxS("chapter2.dvi"), wxS("cover.jpg"),
-                              wxS("appendix.dvi")};
+                              wxS("draft.dvi"), wxS("appendix.dvi")};
     const std::string dvi = RuleDvi();
     for (const wxString& name : names) {
       wxFFile file(folder + "/" + name, "wb");
-      if (name.EndsWith(wxS(".dvi"))) file.Write(dvi.data(), dvi.size());
+      // draft.dvi is cut short, as a TeX run stopped half-way leaves it: dvipdfm fails on it.
+      if (name == wxS("draft.dvi"))
+        file.Write(dvi.data(), dvi.size() / 2);
+      else if (name.EndsWith(wxS(".dvi")))
+        file.Write(dvi.data(), dvi.size());
       file.Close();
       frame->GetFileList()->AppendPath(folder + "/" + name);
     }
