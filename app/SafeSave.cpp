@@ -35,13 +35,30 @@ bool WriteAll(wxFile& file, const std::string& bytes) {
   return true;
 }
 
+namespace fs = std::filesystem;
+
+// The standard library's name for a file: its UTF-16 name on Windows (narrow names are the
+// ANSI code page there), its bytes elsewhere.
+#ifdef __WINDOWS__
+fs::path NativePath(const wxString& path) { return fs::path(path.ToStdWstring()); }
+#else
+fs::path NativePath(const wxString& path) { return fs::path(FileNameBytes(path)); }
+#endif
+
 // Gives the new file the mode of the one it replaces, as rewriting it in place would.
 void KeepPermissions(const wxString& from, const wxString& to) {
-  namespace fs = std::filesystem;
   std::error_code ec;
-  const fs::file_status old = fs::status(FileNameBytes(from), ec);
+  const fs::file_status old = fs::status(NativePath(from), ec);
   if (ec || !fs::is_regular_file(old)) return;
-  fs::permissions(FileNameBytes(to), old.permissions(), ec);
+  fs::permissions(NativePath(to), old.permissions(), ec);
+}
+
+// Puts the new file in the old one's place in one step. The C library's rename refuses an
+// existing target on Windows; the standard library's replaces it there too.
+bool RenameOver(const wxString& from, const wxString& to) {
+  std::error_code ec;
+  fs::rename(NativePath(from), NativePath(to), ec);
+  return !ec;
 }
 }  // namespace
 
@@ -59,7 +76,7 @@ bool ReplaceFileContents(const wxString& path, const std::string& bytes) {
   ok = file.Close() && ok;
   if (ok) {
     KeepPermissions(path, tempPath);
-    ok = wxRename(tempPath, path) == 0;
+    ok = RenameOver(tempPath, path);
     if (!ok) wxLogSysError("%s", wxString::Format(wxS("Can't replace '%s'"), path));
   }
   if (!ok) wxRemoveFile(tempPath);

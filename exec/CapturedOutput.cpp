@@ -32,7 +32,10 @@ std::string OutputFileBytes(const OutputLines& lines) {
 wxString DisplayLine(const std::string& line) {
   // The file-name conversion keeps every byte: valid UTF-8 as its characters, any other
   // byte as a character of its own.
+  // Else the system's code page, which programs on Windows write (CP932 on Japanese
+  // Windows), and at last one character per byte.
   wxString text = FromFileNameBytes(line);
+  if (text.empty() && !line.empty()) text = wxString(line.data(), wxConvLocal, line.size());
   if (text.empty() && !line.empty()) text = wxString(line.data(), wxConvISO8859_1, line.size());
   return text;
 }
