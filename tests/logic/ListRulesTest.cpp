@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <wx/filefn.h>
 
 #include "filelist/ListRules.h"
 
@@ -19,27 +20,34 @@ TEST(AddFilesWildcard, OffersTheConfiguredExtensionFirstThenEveryFile) {
   }
 }
 
+// An expected path whose "|" stands for the separator the code adds: "/", or "\\" on Windows.
+wxString Joined(const wchar_t* expected) {
+  wxString path(expected);
+  path.Replace(wxS("|"), wxString(wxFILE_SEP_PATH));
+  return path;
+}
+
 TEST(CopyTarget, IsTheSourceFileNameInTheFolder) {
   const struct {
     const wchar_t* folder;
     const wchar_t* source;
     const wchar_t* target;
   } cases[] = {
-      {L"/out", L"/a/x.jpg", L"/out/x.jpg"},
-      {L"/out", L"/in/readme", L"/out/readme"},  // no extension: no trailing dot
-      {L"/out", L"/in/name.", L"/out/name."},
-      {L"/out", L"/in/.profile", L"/out/.profile"},
-      {L"/out", L"/a.b/readme", L"/out/readme"},
-      {L"/out", L"/in/archive.tar.gz", L"/out/archive.tar.gz"},
-      {L"/out", L"C:\\in\\x.jpg", L"/out/x.jpg"},  // a backslash separates too
-      {L"/out", L"/in/a\\b.txt", L"/out/b.txt"},
-      {L"/out", L"bare.dvi", L"/out/bare.dvi"},
-      {L"/", L"/in/x.dvi", L"//x.dvi"},
-      {L"/out/", L"/in/x.dvi", L"/out//x.dvi"},
-      {L"/写真", L"/in/画像.jpg", L"/写真/画像.jpg"},
+      {L"/out", L"/a/x.jpg", L"/out|x.jpg"},
+      {L"/out", L"/in/readme", L"/out|readme"},  // no extension: no trailing dot
+      {L"/out", L"/in/name.", L"/out|name."},
+      {L"/out", L"/in/.profile", L"/out|.profile"},
+      {L"/out", L"/a.b/readme", L"/out|readme"},
+      {L"/out", L"/in/archive.tar.gz", L"/out|archive.tar.gz"},
+      {L"/out", L"C:\\in\\x.jpg", L"/out|x.jpg"},  // a backslash separates too
+      {L"/out", L"/in/a\\b.txt", L"/out|b.txt"},
+      {L"/out", L"bare.dvi", L"/out|bare.dvi"},
+      {L"/", L"/in/x.dvi", L"/|x.dvi"},
+      {L"/out/", L"/in/x.dvi", L"/out/|x.dvi"},
+      {L"/写真", L"/in/画像.jpg", L"/写真|画像.jpg"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(CopyTargetFor(c.folder, c.source), wxString(c.target)) << wxString(c.source);
+    EXPECT_EQ(CopyTargetFor(c.folder, c.source), Joined(c.target)) << wxString(c.source);
   }
 }
 
@@ -49,13 +57,13 @@ TEST(FolderEntryPath, AlwaysAddsTheSeparator) {
     const wchar_t* name;
     const wchar_t* path;
   } cases[] = {
-      {L"/data", L"a.dvi", L"/data/a.dvi"},
-      {L"/", L"a.dvi", L"//a.dvi"},
-      {L"/data/", L".hidden", L"/data//.hidden"},
-      {L"rel", L"a", L"rel/a"},
+      {L"/data", L"a.dvi", L"/data|a.dvi"},
+      {L"/", L"a.dvi", L"/|a.dvi"},
+      {L"/data/", L".hidden", L"/data/|.hidden"},
+      {L"rel", L"a", L"rel|a"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(FolderEntryPath(c.folder, c.name), wxString(c.path)) << wxString(c.folder);
+    EXPECT_EQ(FolderEntryPath(c.folder, c.name), Joined(c.path)) << wxString(c.folder);
   }
 }
 }  // namespace

@@ -27,5 +27,6 @@ class ScratchDir {
 bool WriteBytes(const wxString& path, const std::string& bytes);
 /// The whole file as bytes; empty when it cannot be read.
 std::string ReadBytes(const wxString& path);
-/// A stand-in tool shipped with the tests (tests/tools/NAME).
+/// A stand-in tool shipped with the tests (tests/tools/NAME; on Windows NAME.exe built from
+/// tests/tools/win/NAME.c).
 wxString TestTool(const wxString& name);
