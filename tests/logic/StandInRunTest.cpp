@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/TextUtil.h"
+#include "exec/CapturedOutput.h"
 #include "exec/Spawn.h"
 #include "support/Platform.h"
 #include "support/Scratch.h"
@@ -105,5 +106,15 @@ TEST(StandIns, AProgramThatIsNowhereDoesNotStartAndSaysWhy) {
     EXPECT_FALSE(r.started) << name;
     EXPECT_EQ(r.err.rfind(name + ": ", 0), 0u) << r.err;
   }
+}
+
+// Programs on Windows write the system's code page; a line that is not UTF-8 is read in it.
+TEST(DisplayLine, ReadsALineThatIsNotUtf8InTheSystemCodePage) {
+  const std::string cp932 = "\x93\xfa\x96\x7b";  // 日本
+  if (std::string(wxString(L"日本").mb_str(wxConvLocal)) != cp932) {
+    GTEST_SKIP() << "the system's code page is not CP932 (Windows under a Japanese locale)";
+  }
+  EXPECT_EQ(DisplayLine(cp932 + " 100%"), wxString(L"日本 100%"));
+  EXPECT_EQ(DisplayLine("\xe6\x97\xa5\xe6\x9c\xac"), wxString(L"日本"));  // UTF-8 comes first
 }
 }  // namespace
