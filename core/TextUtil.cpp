@@ -17,13 +17,47 @@ wxString MapAscii(const wxString& text, wxUniChar from, wxUniChar to, int shift)
 wxString AsciiUpper(const wxString& text) { return MapAscii(text, 'a', 'z', 'A' - 'a'); }
 wxString AsciiLower(const wxString& text) { return MapAscii(text, 'A', 'Z', 'a' - 'A'); }
 
+namespace {
+// Windows names are UTF-16, and its file-name conversion is the ANSI code page, which
+// loses every character outside it (on Japanese Windows, outside CP932): there the bytes
+// are UTF-8, which keep them all.
+#ifdef __WINDOWS__
+constexpr bool kWindows = true;
+#else
+constexpr bool kWindows = false;
+#endif
+
+const wxMBConv& FileNameConv() { return kWindows ? wxConvUTF8 : *wxConvFileName; }
+
+// The text in the system's code page, character by character where the whole does not fit.
+std::string CodePageBytes(const wxString& text) {
+  const wxCharBuffer whole = text.mb_str(wxConvLocal);
+  if (whole.length() > 0 || text.empty()) return std::string(whole.data(), whole.length());
+  std::string out;
+  for (wxUniChar c : text) {
+    const wxCharBuffer one = wxString(c).mb_str(wxConvLocal);
+    if (one.length() > 0) {
+      out.append(one.data(), one.length());
+    } else {
+      out += '?';
+    }
+  }
+  return out;
+}
+}  // namespace
+
 std::string FileNameBytes(const wxString& text) {
   if (text.empty()) return std::string();
-  const wxCharBuffer buf = text.mb_str(*wxConvFileName);
+  const wxCharBuffer buf = text.mb_str(FileNameConv());
   return std::string(buf.data(), buf.length());
 }
 
 wxString FromFileNameBytes(const std::string& bytes) {
   if (bytes.empty()) return wxString();
-  return wxString(bytes.data(), *wxConvFileName, bytes.size());
+  return wxString(bytes.data(), FileNameConv(), bytes.size());
+}
+
+std::string TextFileLine(const wxString& text) {
+  if (kWindows) return CodePageBytes(text) + "\r\n";
+  return FileNameBytes(text) + "\n";
 }

@@ -12,7 +12,13 @@ wxString AsciiUpper(const wxString& text);
 wxString AsciiLower(const wxString& text);
 
 /// The bytes the file system knows a path or name by (the toolkit's file-name
-/// conversion, which keeps bytes that are not valid UTF-8).
+/// conversion, which keeps bytes that are not valid UTF-8). On Windows, whose names are
+/// UTF-16, their UTF-8 form.
 std::string FileNameBytes(const wxString& text);
 /// The inverse of FileNameBytes.
 wxString FromFileNameBytes(const std::string& bytes);
+
+/// One line of a text file made for the user's other programs (the saved list): on
+/// Windows in the system's ANSI code page (CP932 on Japanese Windows), a character that
+/// has no place in it as "?", ended by CR LF; elsewhere the file-name bytes and a LF.
+std::string TextFileLine(const wxString& text);

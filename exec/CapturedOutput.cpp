@@ -33,10 +33,12 @@ std::string OutputFileBytes(const OutputLines& lines) {
 
 wxString DisplayLine(const std::string& line) {
   // The file-name conversion keeps every byte: valid UTF-8 as its characters, any other
-  // byte as a character of its own.
-  // At most four bytes make one character: a longer line is cut before it is converted.
+  // byte as a character of its own. Else the system's code page, which programs on Windows
+  // write (CP932 on Japanese Windows), and at last one character per byte. At most four
+  // bytes make one character: a longer line is cut before it is converted.
   const std::string cut = line.size() > 4 * kMaxLogLine ? line.substr(0, 4 * kMaxLogLine) : line;
   wxString text = FromFileNameBytes(cut);
+  if (text.empty() && !cut.empty()) text = wxString(cut.data(), wxConvLocal, cut.size());
   if (text.empty() && !cut.empty()) text = wxString(cut.data(), wxConvISO8859_1, cut.size());
   if (text.length() > kMaxLogLine || cut.size() < line.size())
     text = text.Left(kMaxLogLine) + wxString(L"…");

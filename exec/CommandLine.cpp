@@ -6,11 +6,21 @@
 #include <wx/tokenzr.h>
 
 #include "core/TextUtil.h"
+#include "exec/WindowsCommandLine.h"
 #include "filelist/PathRules.h"
 
 namespace {
+// Windows splits a typed command line by its own rules (a backslash is a path character,
+// special only before a quote) and shows it quoted by them; elsewhere the shell's rules.
+#ifdef __WINDOWS__
+constexpr bool kWindowsRules = true;
+#else
+constexpr bool kWindowsRules = false;
+#endif
+
 // Every character escaped, so the command-line splitter hands the text back whole.
 wxString Escaped(const wxString& text) {
+  if (kWindowsRules) return WindowsQuoted(text.ToStdWstring());
   wxString out;
   out.reserve(text.length() * 2);
   for (wxUniChar c : text) {
@@ -39,18 +49,25 @@ wxString HexByte(unsigned byte) { return wxString::Format(wxS("\\x%02x"), byte &
 }  // namespace
 
 std::vector<std::string> SplitUserText(const wxString& text) {
-  const wxArrayString args = wxCmdLineParser::ConvertStringToArgs(text, wxCMD_LINE_SPLIT_UNIX);
   std::vector<std::string> out;
+  if (kWindowsRules) {
+    for (const std::wstring& arg : WindowsSplit(text.ToStdWstring())) {
+      out.push_back(FileNameBytes(wxString(arg)));
+    }
+    return out;
+  }
+  const wxArrayString args = wxCmdLineParser::ConvertStringToArgs(text, wxCMD_LINE_SPLIT_UNIX);
   out.reserve(args.size());
   for (const wxString& arg : args) out.push_back(FileNameBytes(arg));
   return out;
 }
 
 wxString NameArgument(const wxString& name) {
-  return name.StartsWith(wxS("-")) ? wxS("./") + name : name;
+  return name.StartsWith(wxS("-")) ? wxS(".") + wxString(wxFILE_SEP_PATH) + name : name;
 }
 
 wxString ShellQuoted(const wxString& name) {
+  if (kWindowsRules) return WindowsQuoted(name.ToStdWstring());
   if (name.empty()) return wxS("''");
   bool safe = true, ansi = false;
   for (wxUniChar c : name) {

@@ -19,15 +19,17 @@ struct CommandLine {
 };
 
 /// Splits a text the user typed into arguments as a Unix command line is split (blanks
-/// separate, quotes group, a backslash escapes), without any shell.
+/// separate, quotes group, a backslash escapes), without any shell. On Windows by the C
+/// run time's rules instead (WindowsSplit), where a backslash is a path character.
 std::vector<std::string> SplitUserText(const wxString& text);
 
-/// A file name as it must start an argument: one that starts with "-" gets "./" in front,
-/// so that the program never takes it for an option.
+/// A file name as it must start an argument: one that starts with "-" gets "./" (on
+/// Windows ".\") in front, so that the program never takes it for an option.
 wxString NameArgument(const wxString& name);
 
 /// The name as a shell reads it back: unchanged where nothing in it is special, else
-/// quoted ('…', or $'…' for bytes that are not valid text).
+/// quoted ('…', or $'…' for bytes that are not valid text). On Windows quoted as in the
+/// command line the program is started with (WindowsQuoted).
 wxString ShellQuoted(const wxString& name);
 
 /// The log line for a run whose `exec` is empty or only blanks (nothing is then run), or

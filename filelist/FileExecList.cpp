@@ -195,10 +195,7 @@ void FileExecList::CopyFilesTo(const wxString& folder, const std::function<void(
 
 bool FileExecList::SaveList(const wxString& path) {
   std::string bytes;
-  for (long row = 0; row < GetItemCount(); ++row) {
-    bytes += FileNameBytes(GetItemText(row, 0));
-    bytes += '\n';
-  }
+  for (long row = 0; row < GetItemCount(); ++row) bytes += TextFileLine(GetItemText(row, 0));
   return ReplaceFileContents(path, bytes);
 }
 

@@ -98,8 +98,9 @@ TEST_F(AddFolder, AddsThePlainFilesDirectlyInsideHiddenOnesIncluded) {
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0], wxString("/kept/first"));
     std::sort(rows.begin() + 1, rows.end());  // the listing's order is the system's
-    EXPECT_EQ(rows, (std::vector<wxString>{"/kept/first", chosen + "/.hidden", chosen + "/a.dvi",
-                                           chosen + "/b.jpg"}));
+    const wxString sep(wxFILE_SEP_PATH);
+    EXPECT_EQ(rows, (std::vector<wxString>{"/kept/first", chosen + sep + ".hidden",
+                                           chosen + sep + "a.dvi", chosen + sep + "b.jpg"}));
     EXPECT_EQ(LogMessages(), (std::vector<wxString>{chosen, L"3 ファイルが追加されました．"}));
     EXPECT_EQ(Status(), wxString(L"3 ファイルが追加されました．"));
     EXPECT_EQ(Stored(), chosen);

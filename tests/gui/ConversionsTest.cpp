@@ -1,30 +1,43 @@
 #include <wx/filefn.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "core/TextUtil.h"
 #include "support/GuiSupport.h"
+#include "support/Platform.h"
 
 namespace {
-// Conversions with a controlled PATH: /usr/bin first, so the real ImageMagick serves.
+// Conversions with a controlled PATH: /usr/bin first, so the real ImageMagick serves (on
+// Windows the PATH stays: ImageMagick is not installed in the wine prefix).
 class Conversions : public FrameTest {
  protected:
   void SetUp() override {
     FrameTest::SetUp();
     wxGetEnv("PATH", &m_path);
-    wxSetEnv("PATH", "/usr/bin:" + m_path);
+    if (!kOnWindows) wxSetEnv("PATH", "/usr/bin:" + m_path);
   }
   void TearDown() override {
     wxSetEnv("PATH", m_path);
     FrameTest::TearDown();
   }
-  // Puts a copy of a test tool into the start-up folder under the given name.
+  // Puts a copy of a test tool into the start-up folder under the given name (NAME.exe on
+  // Windows, which is what Kelvane looks for there).
   void ToolInStartFolder(const wxString& tool, const wxString& name) {
     namespace fs = std::filesystem;
-    const fs::path target = FileNameBytes(m_start->Path() + "/" + name);
-    fs::copy_file(FileNameBytes(TestTool(tool)), target);
+    const fs::path target = NativePath(m_start->Path() + wxFILE_SEP_PATH + Exe(name));
+    fs::copy_file(NativePath(TestTool(tool)), target);
     fs::permissions(target, fs::perms::owner_all);
+  }
+  static wxString Exe(const wxString& name) { return kOnWindows ? name + ".exe" : name; }
+  // A path in a folder, joined as the program joins it.
+  static wxString In(const wxString& folder, const wxString& name) {
+    return folder + wxFILE_SEP_PATH + name;
+  }
+  // A name with a blank as the logged command line quotes it.
+  static wxString Quoted(const wxString& name) {
+    return kOnWindows ? "\"" + name + "\"" : "'" + name + "'";
   }
   bool Logged(const wxString& line) const {
     const std::vector<wxString> log = LogMessages();
@@ -37,7 +50,7 @@ TEST_F(Conversions, Jpeg2psOutputBecomesTheEpsFileByteForByte) {
   ToolInStartFolder("jpeg2ps", "jpeg2ps");
   Start();
   ScratchDir files;
-  const wxString tool = m_frame->GetStartFolder() + "/jpeg2ps";
+  const wxString tool = In(m_frame->GetStartFolder(), Exe("jpeg2ps"));
   ASSERT_TRUE(WriteBytes(files / "a.JPG", "jpeg"));
   ASSERT_TRUE(WriteBytes(files / "x y.jpg", "jpeg"));
   ASSERT_TRUE(WriteBytes(files / "empty.jpg", ""));
@@ -64,12 +77,12 @@ TEST_F(Conversions, Jpeg2psOutputBecomesTheEpsFileByteForByte) {
   const std::vector<wxString> start = {
       files.Path() + L" に移動しました．",
       tool + L" a.JPG を実行中．．．",
-      files.Path() + L"/a.eps を出力中．．．",
+      In(files.Path(), L"a.eps を出力中．．．"),
       L"終了",
       L"ファイルの拡張子(jpeg)が異なります．スキップします．",
       files.Path() + L" に移動しました．",
-      tool + L" 'x y.jpg' を実行中．．．",
-      files.Path() + L"/x y.eps を出力中．．．",
+      tool + L" " + Quoted("x y.jpg") + L" を実行中．．．",
+      In(files.Path(), L"x y.eps を出力中．．．"),
       L"終了",
       files.Path() + L" に移動しました．",
       tool + L" empty.jpg を実行中．．．",
@@ -79,7 +92,7 @@ TEST_F(Conversions, Jpeg2psOutputBecomesTheEpsFileByteForByte) {
   };
   ASSERT_GE(log.size(), start.size());
   EXPECT_EQ(std::vector<wxString>(log.begin(), log.begin() + start.size()), start);
-  EXPECT_TRUE(Logged(files.Path() + L"/blocked.eps を書き込めませんでした．"));
+  EXPECT_TRUE(Logged(In(files.Path(), L"blocked.eps を書き込めませんでした．")));
   EXPECT_EQ(log[log.size() - 2], wxString(L"終了"));
   EXPECT_EQ(log.back(), Status());
 }
@@ -98,7 +111,14 @@ TEST_F(Conversions, AMissingToolIsReportedAndNothingIsWritten) {
   for (const Case& c : {Case{ID_JPEG2EPS, "jpeg2ps"}, Case{ID_CONVERT_LZW_EPS2, "convert"}}) {
     m_frame->GetLogPane()->Clear();
     Menu(c.command);
-    EXPECT_TRUE(Logged(c.tool + ": No such file or directory"));
+    if (kOnWindows) {  // the system's own text follows, in the system's language
+      const std::vector<wxString> log = LogMessages();
+      EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const wxString& line) {
+        return line.StartsWith(Exe(c.tool) + ": ");
+      }));
+    } else {
+      EXPECT_TRUE(Logged(c.tool + ": No such file or directory"));
+    }
     EXPECT_TRUE(Logged(L"プログラムを起動できませんでした．"));
     EXPECT_FALSE(wxFileExists(files / "a.eps"));
     EXPECT_TRUE(Status().StartsWith(L"2 件: 成功 0，失敗 ")) << Status();
@@ -115,7 +135,8 @@ TEST_F(Conversions, ConvertInTheStartFolderComesFirstAndGetsEachNameWhole) {
   List()->AppendPath(files / "-dash.png");
   Menu(ID_CONVERT_LZW_EPS2);
   wxUnsetEnv("KELVANE_RECORD");
-  const std::string folder = std::filesystem::canonical(FileNameBytes(files.Path())).string();
+  const std::string folder = std::filesystem::canonical(NativePath(files.Path())).u8string();
+  const std::string dashed = kOnWindows ? ".\\-dash.png" : "./-dash.png";
   using namespace std::string_literals;
   EXPECT_EQ(ReadBytes(recordDir / "record"),
             folder +
@@ -125,9 +146,11 @@ TEST_F(Conversions, ConvertInTheStartFolderComesFirstAndGetsEachNameWhole) {
                 folder +
                 "\0"
                 "4\0"
-                "-compress\0LZW\0./-dash.png\0EPS2:-dash.eps\0"s);
-  EXPECT_TRUE(Logged(m_frame->GetStartFolder() +
-                     L"/convert -compress LZW 'my photo.tiff' EPS2:'my photo.eps' を実行中．．．"));
+                "-compress\0LZW\0"s +
+                dashed + "\0EPS2:-dash.eps\0"s);
+  EXPECT_TRUE(Logged(In(m_frame->GetStartFolder(), Exe("convert")) + L" -compress LZW " +
+                     Quoted("my photo.tiff") + L" EPS2:" + Quoted("my photo.eps") +
+                     L" を実行中．．．"));
 }
 
 TEST_F(Conversions, WhatConvertPrintsIsLoggedOutputFirstThenErrors) {
@@ -139,7 +162,7 @@ TEST_F(Conversions, WhatConvertPrintsIsLoggedOutputFirstThenErrors) {
   const std::vector<wxString> log = LogMessages();
   const std::vector<wxString> expected = {
       files.Path() + L" に移動しました．",
-      m_frame->GetStartFolder() + L"/convert 50%.eps PNG:50%.png を実行中．．．",
+      In(m_frame->GetStartFolder(), Exe("convert")) + L" 50%.eps PNG:50%.png を実行中．．．",
       "made 50% of 50%.eps",
       "cannot finish 50%.eps: 100% broken",
       L"終了",
@@ -154,6 +177,7 @@ TEST_F(Conversions, WhatConvertPrintsIsLoggedOutputFirstThenErrors) {
 std::string SmallPpm() { return std::string("P6\n2 2\n255\n") + std::string(12, '\x80'); }
 
 TEST_F(Conversions, RealConvertWritesLevelTwoEpsBesideEachImage) {
+  SKIP_ON_WINDOWS("ImageMagick for Windows is not installed in the wine prefix");
   if (!wxFileExists("/usr/bin/convert")) GTEST_SKIP() << "ImageMagick is not installed";
   struct Case {
     int command;
@@ -185,6 +209,7 @@ TEST_F(Conversions, RealConvertWritesLevelTwoEpsBesideEachImage) {
 }
 
 TEST_F(Conversions, EpsToPngShowsConvertsOwnRefusal) {
+  SKIP_ON_WINDOWS("ImageMagick for Windows is not installed in the wine prefix");
   if (!wxFileExists("/usr/bin/convert")) GTEST_SKIP() << "ImageMagick is not installed";
   Start();
   ScratchDir files;

@@ -2,6 +2,7 @@
 
 #include "core/TextUtil.h"
 #include "support/GuiSupport.h"
+#include "support/Platform.h"
 
 namespace {
 using FileList = FrameTest;
@@ -75,6 +76,7 @@ TEST_F(FileList, DeleteSelectedRemovesEverySelectedRowAndCounts) {
 }
 
 TEST_F(FileList, NamesThatAreNotUtf8KeepTheirBytes) {
+  SKIP_ON_WINDOWS("Windows names are UTF-16; there are no names that are not valid text");
   Start();
   ScratchDir files;
   const std::string raw = FileNameBytes(files.Path()) + "/caf\xe9 \xff.dvi";

@@ -10,12 +10,13 @@
 #include "core/Constants.h"
 #include "core/TextUtil.h"
 #include "support/GuiSupport.h"
+#include "support/Platform.h"
 
 namespace {
 namespace fs = std::filesystem;
 using ListCommands = FrameTest;
 
-fs::path Native(const wxString& path) { return fs::path(FileNameBytes(path)); }
+fs::path Native(const wxString& path) { return NativePath(path); }
 
 TEST_F(ListCommands, ClearDeletesEveryRowAndCountsThem) {
   for (size_t rows : {0, 3}) {
@@ -99,6 +100,7 @@ TEST_F(Copy, OfTwoRowsWithOneNameTheFirstIsCopiedAndTheSecondSkipped) {
 }
 
 TEST_F(Copy, MissingFilesAreReportedAndNotCountedNamesWithoutExtensionKeepTheirName) {
+  SKIP_ON_WINDOWS("a case is a name that is not UTF-8, which Windows names (UTF-16) cannot be");
   ScratchDir files;
   wxMkdir(files / "in");
   wxMkdir(files / "out");
@@ -189,6 +191,7 @@ TEST_F(Copy, OntoAFullDiskTheOldTargetStaysAndNoPartialFileIsLeft) {
 
 // Copies that would land on the listed file itself must leave it alone.
 TEST_F(Copy, ATargetThatIsTheSourceItselfIsSkipped) {
+  SKIP_ON_WINDOWS("the cases reach the source through symbolic and hard links made the POSIX way");
   const struct {
     const char* what;
     // Sets up the files below `root` and gives the folder to copy into.
@@ -314,17 +317,40 @@ TEST_F(SaveList, WritesEachRowPathAndALineFeedInRowOrder) {
   ScratchDir out;
   const std::string odd = FileNameBytes(out.Path()) + "/caf\xe9 \xff.dvi";
   const wxString japanese = wxString(L"/データ/写真 1.jpg");
-  const struct {
+  struct Case {
     const char* what;
     std::vector<wxString> rows;
     int headerClicks;
     std::string bytes;
-  } cases[] = {
-      {"two rows", {"/d/a.dvi", japanese}, 0, "/d/a.dvi\n" + FileNameBytes(japanese) + "\n"},
-      {"empty list", {}, 0, ""},
-      {"name that is not UTF-8", {FromFileNameBytes(odd), "/d/100%s"}, 0, odd + "\n/d/100%s\n"},
-      {"after header clicks", {"/d/1", "/d/2", "/d/3"}, 2, "/d/3\n/d/2\n/d/1\n"},
   };
+  const std::vector<Case> cases =
+      kOnWindows
+          // The system's code page (CP932 under a Japanese locale) and CR LF; a character
+          // outside the code page becomes "?".
+          ? std::vector<Case>{{"two rows",
+                               {"/d/a.dvi", japanese},
+                               0,
+                               "/d/a.dvi\r\n/\x83\x66\x81\x5b\x83\x5e/\x8e\xca\x90\x5e 1.jpg\r\n"},
+                              {"empty list", {}, 0, ""},
+                              {"outside the code page",
+                               {L"/d/\u2603 x.dvi", "/d/100%s"},
+                               0,
+                               "/d/? x.dvi\r\n/d/100%s\r\n"},
+                              {"after header clicks",
+                               {"/d/1", "/d/2", "/d/3"},
+                               2,
+                               "/d/3\r\n/d/2\r\n/d/1\r\n"}}
+          : std::vector<Case>{
+                {"two rows",
+                 {"/d/a.dvi", japanese},
+                 0,
+                 "/d/a.dvi\n" + FileNameBytes(japanese) + "\n"},
+                {"empty list", {}, 0, ""},
+                {"name that is not UTF-8",
+                 {FromFileNameBytes(odd), "/d/100%s"},
+                 0,
+                 odd + "\n/d/100%s\n"},
+                {"after header clicks", {"/d/1", "/d/2", "/d/3"}, 2, "/d/3\n/d/2\n/d/1\n"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const wxString target = out / "list.txt";

@@ -6,6 +6,7 @@
 #include "core/TextUtil.h"
 #include "settings/ExecDialog.h"
 #include "support/GuiSupport.h"
+#include "support/Platform.h"
 #include "tools/RuleDvi.h"
 
 namespace {
@@ -46,7 +47,7 @@ std::vector<Record> ReadRecords(const wxString& path) {
 }
 
 std::string Real(const wxString& folder) {
-  return std::filesystem::canonical(FileNameBytes(folder)).string();
+  return std::filesystem::canonical(NativePath(folder)).u8string();
 }
 
 // Records of the recording tool go to a file the test names.
@@ -62,6 +63,9 @@ class Recording {
 };
 
 TEST_F(RunCommand, EachNameReachesTheProgramExactlyInItsOwnFolder) {
+  SKIP_ON_WINDOWS(
+      "names hold quotes and bytes that are not UTF-8, and the log shows POSIX shell quoting; "
+      "RunCommand.NamesReachTheProgramExactlyOnEveryPlatform covers Windows");
   Start();
   ScratchDir one, two;
   const wxString japanese = two / L"日本 フォルダ";
@@ -204,6 +208,8 @@ TEST_F(RunCommand, AProgramThatFailsOrIsMissingIsReportedAndTheRunGoesOn) {
     Menu(ID_RUN);
     std::vector<wxString> log = LogMessages();
     ASSERT_GE(log.size(), 2 + c.afterCommand.size());
+    // Windows says why a program did not start in its own words, in the system's language.
+    if (kOnWindows && log[2].StartsWith(c.exec + ": ")) log[2] = c.afterCommand[0];
     EXPECT_EQ(log[1], c.exec + L"  50%.dvi を実行中．．．");
     EXPECT_EQ(std::vector<wxString>(log.begin() + 2, log.begin() + 2 + c.afterCommand.size()),
               c.afterCommand);
@@ -215,7 +221,11 @@ TEST_F(RunCommand, AProgramThatFailsOrIsMissingIsReportedAndTheRunGoesOn) {
 }
 
 TEST_F(RunCommand, DefaultSettingsTurnARealDviFileIntoAPdfBesideIt) {
-  if (!wxFileExists("/usr/bin/dvipdfm")) GTEST_SKIP() << "texlive-binaries is not installed";
+  if (kOnWindows) {
+    if (!wxFileExists("C:\\ptex\\bin\\dvipdfm.exe")) GTEST_SKIP() << "no TeX in C:\\ptex";
+  } else if (!wxFileExists("/usr/bin/dvipdfm")) {
+    GTEST_SKIP() << "texlive-binaries is not installed";
+  }
   Start();
   ScratchDir files;
   ASSERT_TRUE(WriteBytes(files / "rule.dvi", RuleDvi()));
@@ -227,5 +237,40 @@ TEST_F(RunCommand, DefaultSettingsTurnARealDviFileIntoAPdfBesideIt) {
   EXPECT_EQ(log[log.size() - 2], wxString(L"終了"));
   EXPECT_TRUE(log.back().StartsWith(L"1 件: 成功 1，失敗 0，スキップ 0（")) << log.back();
   EXPECT_EQ(ReadBytes(files / "rule.pdf").substr(0, 5), "%PDF-");
+}
+// Names that both Windows and POSIX allow, with what is special to a shell or to cmd.exe.
+TEST_F(RunCommand, NamesReachTheProgramExactlyOnEveryPlatform) {
+  Start();
+  ScratchDir one;
+  const wxString japanese = one / L"日本 フォルダ";
+  ASSERT_TRUE(wxMkdir(japanese));
+  m_frame->GetExecSettings() = ExecSettings{TestTool("record-args"), "-v", "dvi", "pdf", " -o "};
+  Recording recording;
+  const wxString sep(wxFILE_SEP_PATH);
+  const wxString names[] = {L"a b.dvi", L"100% %PATH%.dvi", L"^&!;'()=.dvi",
+                            L"-n.dvi",  L"日本語.dvi",      L"\u00e9\u2603 \u4e02.dvi"};
+  for (const wxString& name : names) List()->AppendPath(one.Path() + sep + name);
+  List()->AppendPath(japanese + sep + L"写真.dvi");
+  Menu(ID_RUN);
+
+  const auto args = [](const wxString& in, const wxString& out) {
+    return Args{"-v", FileNameBytes(in), "-o", FileNameBytes(out)};
+  };
+  const std::string first = Real(one.Path());
+  const std::vector<Record> expected = {
+      {first, args(L"a b.dvi", L"a b.pdf")},
+      {first, args(L"100% %PATH%.dvi", L"100% %PATH%.pdf")},
+      {first, args(L"^&!;'()=.dvi", L"^&!;'()=.pdf")},
+      {first, args(L"." + sep + L"-n.dvi", L"." + sep + L"-n.pdf")},
+      {first, args(L"日本語.dvi", L"日本語.pdf")},
+      {first, args(L"\u00e9\u2603 \u4e02.dvi", L"\u00e9\u2603 \u4e02.pdf")},
+      {Real(japanese), args(L"写真.dvi", L"写真.pdf")},
+  };
+  EXPECT_EQ(recording.Records(), expected);
+  EXPECT_EQ(Status(), wxString("Run 7 files."));
+  const std::vector<wxString> log = LogMessages();
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_EQ(log[log.size() - 2], wxString(L"終了"));
+  EXPECT_TRUE(log.back().StartsWith(L"7 件: 成功 7，失敗 0，スキップ 0（")) << log.back();
 }
 }  // namespace

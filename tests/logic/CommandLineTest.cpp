@@ -11,6 +11,7 @@
 #include "exec/Spawn.h"
 #include "logic/GtkFileNames.h"
 #include "settings/ExecDialog.h"
+#include "support/Platform.h"
 #include "support/Scratch.h"
 
 namespace {
@@ -43,6 +44,9 @@ Args Tail(const Args& args) { return Args(args.begin() + 1, args.end()); }
 const std::string kRawName = "caf\xe9 \xff.dvi";
 
 TEST_F(RunCommandLine, NamesStayWholeOptionsAreSplitAndTheShownLinePastesTheSame) {
+  SKIP_ON_WINDOWS(
+      "the shown lines are POSIX shell quoting, checked by pasting them into bash; "
+      "WindowsCommandLine covers the Windows rules");
   struct Case {
     ExecSettings settings;
     wxString name;
@@ -218,6 +222,8 @@ TEST(ProgramPath, AnEmptyOrBlankProgramIsReportedAndNothingElse) {
 }
 
 TEST_F(ConversionCommandLines, ToolNamesAndFormatsMakeSingleArguments) {
+  SKIP_ON_WINDOWS(
+      "the shown lines are POSIX shell quoting; WindowsCommandLine covers the Windows rules");
   struct Case {
     CommandLine cmd;
     Args argv;
@@ -251,6 +257,8 @@ TEST_F(ConversionCommandLines, ToolNamesAndFormatsMakeSingleArguments) {
 }
 
 TEST(FindTool, StartFolderFirstThenPathThenTheBareName) {
+  SKIP_ON_WINDOWS(
+      "the tools here are shell scripts with an executable bit; Windows looks for NAME.exe");
   ScratchDir start, onPath, alsoOnPath;
   ASSERT_TRUE(WriteBytes(start / "jpeg2ps", "#!/bin/sh\n"));
   ASSERT_TRUE(WriteBytes(onPath / "jpeg2ps", "#!/bin/sh\n"));

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cwchar>
 #include <limits>
 
 #include "filelist/FilterRules.h"
@@ -23,8 +25,13 @@ TEST(FilterRules, NumberFieldIsTheFiveCharactersBeforeTheLastFour) {
       {L"/写真/連番００１２.jpg", L"番００１２"},
       {L"/d/x\U00100041\U001000FFyz.eps", L"x\U00100041\U001000FFyz"},  // odd bytes: one each
   };
-  for (const auto& c : cases)
+  for (const auto& c : cases) {
+    // Where strings are UTF-16 (Windows) a character beyond U+FFFF counts as two, and odd
+    // bytes never occur in names there (they are UTF-16, not bytes): such cases are left out.
+    const wchar_t* end = c.path + std::wcslen(c.path);
+    if (std::any_of(c.path, end, [](wchar_t ch) { return ch >= 0xD800 && ch <= 0xDFFF; })) continue;
     EXPECT_EQ(NumberFieldOf(c.path), wxString(c.field)) << wxString(c.path).utf8_str();
+  }
 }
 
 TEST(FilterRules, LeadingIntegerReadsDigitsUpToTheFirstOtherCharacter) {

@@ -6,6 +6,11 @@
 #include <gtest/gtest.h>
 #include <wx/strconv.h>
 
+#ifdef __WINDOWS__
+// Windows names are UTF-16 and Kelvane holds their bytes as UTF-8 (app/TextUtil.h): there
+// is no byte conversion to install.
+class GtkFileNames : public testing::Test {};
+#else
 class GtkFileNames : public testing::Test {
  protected:
   void SetUp() override {
@@ -18,3 +23,4 @@ class GtkFileNames : public testing::Test {
   wxConvBrokenFileNames m_conv{wxS("UTF-8")};
   wxMBConv* m_previous = nullptr;
 };
+#endif

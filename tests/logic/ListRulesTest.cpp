@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <wx/filefn.h>
 
 #include "filelist/ListRules.h"
 
@@ -17,6 +18,13 @@ TEST(AddFilesWildcard, OffersTheConfiguredExtensionFirstThenEveryFile) {
   for (const auto& c : cases) {
     EXPECT_EQ(AddFilesWildcard(c.extension), wxString(c.wildcard)) << wxString(c.extension);
   }
+}
+
+// An expected path whose "|" stands for the separator the code adds: "/", or "\\" on Windows.
+wxString Joined(const wchar_t* expected) {
+  wxString path(expected);
+  path.Replace(wxS("|"), wxString(wxFILE_SEP_PATH));
+  return path;
 }
 
 TEST(CopyTarget, IsTheSourceFileNameInTheFolder) {
@@ -57,13 +65,13 @@ TEST(FolderEntryPath, AlwaysAddsTheSeparator) {
     const wchar_t* name;
     const wchar_t* path;
   } cases[] = {
-      {L"/data", L"a.dvi", L"/data/a.dvi"},
-      {L"/", L"a.dvi", L"//a.dvi"},
-      {L"/data/", L".hidden", L"/data//.hidden"},
-      {L"rel", L"a", L"rel/a"},
+      {L"/data", L"a.dvi", L"/data|a.dvi"},
+      {L"/", L"a.dvi", L"/|a.dvi"},
+      {L"/data/", L".hidden", L"/data/|.hidden"},
+      {L"rel", L"a", L"rel|a"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(FolderEntryPath(c.folder, c.name), wxString(c.path)) << wxString(c.folder);
+    EXPECT_EQ(FolderEntryPath(c.folder, c.name), Joined(c.path)) << wxString(c.folder);
   }
 }
 }  // namespace

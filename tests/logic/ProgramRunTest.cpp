@@ -16,6 +16,7 @@
 #include "exec/CapturedOutput.h"
 #include "exec/Spawn.h"
 #include "logic/GtkFileNames.h"
+#include "support/Platform.h"
 #include "support/Scratch.h"
 
 namespace {
@@ -26,6 +27,7 @@ ProgramResult Sh(const std::string& script, const std::function<void()>& turn = 
 }
 
 TEST(RunProgram, CapturesBothOutputsAsBytesAndTheExitStatus) {
+  SKIP_ON_WINDOWS("the cases are /bin/sh scripts; StandIns covers Windows");
   struct Case {
     std::string script;
     bool started;
@@ -53,6 +55,7 @@ TEST(RunProgram, CapturesBothOutputsAsBytesAndTheExitStatus) {
 }
 
 TEST(RunProgram, ArgumentsArriveByteForByteWithoutAShell) {
+  SKIP_ON_WINDOWS("needs /usr/bin/printf; RecordedArgs covers Windows");
   const std::vector<std::string> argv = {"/usr/bin/printf", "%s|%s|%s|%s", "a b", "",
                                          "$HOME;*\\'\"",    "caf\xe9"};
   const ProgramResult r = RunProgram(argv, nullptr);
@@ -69,6 +72,7 @@ TEST(RunProgram, AMissingProgramDoesNotStartAndSaysWhy) {
 }
 
 TEST(RunProgram, FindsProgramsOnPathAndRunsInTheWorkingFolder) {
+  SKIP_ON_WINDOWS("needs pwd on PATH; RecordedArgs checks the folder on Windows");
   ScratchDir here(true);
   const ProgramResult r = RunProgram({"pwd", "-P"}, nullptr);
   ASSERT_TRUE(r.started);
@@ -76,6 +80,7 @@ TEST(RunProgram, FindsProgramsOnPathAndRunsInTheWorkingFolder) {
 }
 
 TEST(RunProgram, TurnsTheEventLoopWhileASlowProgramRuns) {
+  SKIP_ON_WINDOWS("needs /bin/sh and sleep");
   int turns = 0;
   const ProgramResult r = Sh("sleep 0.3; echo done", [&turns] { ++turns; });
   EXPECT_EQ(r.out, "done\n");
@@ -83,6 +88,7 @@ TEST(RunProgram, TurnsTheEventLoopWhileASlowProgramRuns) {
 }
 
 TEST(RunProgram, EndsWhenTheProgramEndsThoughItsChildKeepsThePipesOpen) {
+  SKIP_ON_WINDOWS("needs /bin/sh and a background job");
   const auto before = std::chrono::steady_clock::now();
   const ProgramResult r = Sh("sleep 3 & echo started");
   const auto took = std::chrono::steady_clock::now() - before;
@@ -118,6 +124,8 @@ TEST(CapturedOutput, LinesLoseOnlyTheirLineEnds) {
 using DisplayLines = GtkFileNames;
 
 TEST_F(DisplayLines, KeepTextAndEveryOddByte) {
+  SKIP_ON_WINDOWS(
+      "Windows names are UTF-16, not bytes: an odd byte cannot round-trip through a name there");
   EXPECT_EQ(DisplayLine("\xe6\x97\xa5\xe6\x9c\xac 100%"), wxString(L"日本 100%"));
   const wxString odd = DisplayLine("caf\xe9 ok \xff");
   EXPECT_EQ(odd.length(), 9u);  // one character for each odd byte

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 #include <wx/dir.h>
 #include <wx/filefn.h>
 #include <wx/log.h>
@@ -17,12 +19,13 @@
 #include "core/FileOps.h"
 #include "core/SafeSave.h"
 #include "core/TextUtil.h"
+#include "support/Platform.h"
 #include "support/Scratch.h"
 
 namespace {
 namespace fs = std::filesystem;
 
-fs::path Native(const wxString& path) { return fs::path(FileNameBytes(path)); }
+fs::path Native(const wxString& path) { return NativePath(path); }
 
 std::set<wxString> Entries(const wxString& folder) {
   std::set<wxString> names;
@@ -35,11 +38,19 @@ std::set<wxString> Entries(const wxString& folder) {
   return names;
 }
 
+#ifdef _WIN32
+// Windows has no file modes beyond read-only, no file size limit and no tmpfs: the mode
+// checks and the cases that need a limit or a small file system are left out there.
+constexpr bool kFileModes = false;
+fs::perms DefaultMode() { return fs::perms::none; }
+#else
+constexpr bool kFileModes = true;
 fs::perms DefaultMode() {
   const mode_t mask = umask(0);
   umask(mask);
   return static_cast<fs::perms>(0666 & ~mask);
 }
+#endif
 
 TEST(ReplaceFileContents, WritesExactlyTheBytesAndKeepsTheMode) {
   const std::string many(300000, 'x');
@@ -62,15 +73,27 @@ TEST(ReplaceFileContents, WritesExactlyTheBytesAndKeepsTheMode) {
     const wxString target = dir / "list.txt";
     if (c.oldFile) {
       ASSERT_TRUE(WriteBytes(target, "old contents that are longer than the new ones\n"));
-      fs::permissions(Native(target), c.oldMode);
+      if (kFileModes) fs::permissions(Native(target), c.oldMode);
     }
     EXPECT_TRUE(ReplaceFileContents(target, c.bytes));
     EXPECT_EQ(ReadBytes(target), c.bytes);
-    EXPECT_EQ(fs::status(Native(target)).permissions(), c.oldFile ? c.oldMode : DefaultMode());
+    if (kFileModes) {
+      EXPECT_EQ(fs::status(Native(target)).permissions(), c.oldFile ? c.oldMode : DefaultMode());
+    }
     EXPECT_EQ(Entries(dir.Path()), std::set<wxString>{"list.txt"});  // no temporary left
   }
 }
 
+#ifdef _WIN32
+struct FileSizeLimit {
+  explicit FileSizeLimit(long long) {}
+  bool ok() const { return false; }
+};
+struct SmallTmpfs {
+  explicit SmallTmpfs(const wxString&) {}
+  bool ok() const { return false; }
+};
+#else
 // Ignores SIGXFSZ and limits the size of any file this process writes, for its lifetime.
 class FileSizeLimit {
  public:
@@ -92,6 +115,7 @@ class FileSizeLimit {
   void (*m_oldHandler)(int) = nullptr;
   bool m_ok = false;
 };
+#endif
 
 // What a failing case keeps in force until it has been checked.
 struct Conditions {

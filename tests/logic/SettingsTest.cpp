@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <wx/log.h>
+#include <wx/textfile.h>
 #include <wx/utils.h>
 
 #include <filesystem>
@@ -37,7 +38,7 @@ StartupSettings ReadFile(const wxString& path) {
 TEST(Settings, MissingFileGivesEveryDefaultAndWritesNothing) {
   ScratchDir dir;
   const wxString path = SettingsFilePath(dir.Path());
-  EXPECT_EQ(path, dir.Path() + "/kelvane.ini");
+  EXPECT_EQ(path, dir.Path() + wxFILE_SEP_PATH + "kelvane.ini");
   {
     const StartupSettings s = ReadFile(path);
     EXPECT_EQ(s.x, 100);
@@ -47,7 +48,11 @@ TEST(Settings, MissingFileGivesEveryDefaultAndWritesNothing) {
     EXPECT_EQ(s.colFile, 380);
     EXPECT_EQ(s.colExt, 50);
     EXPECT_EQ(s.colFilter, 150);
+#ifdef __WINDOWS__
+    EXPECT_EQ(s.exec.exec, wxString("C:\\ptex\\bin\\dvipdfm.exe"));
+#else
     EXPECT_EQ(s.exec.exec, wxString("dvipdfm"));
+#endif
     EXPECT_EQ(s.exec.option, wxString());
     EXPECT_EQ(s.exec.extension, wxString("dvi"));
     EXPECT_EQ(s.exec.output_ext, wxString());
@@ -154,8 +159,9 @@ TEST(Settings, ByteThatIsNotUtf8KeepsTheFileAndLaterJapaneseValuesSave) {
     ASSERT_TRUE(FlushSettingsStore(*config, path));
   }
   const std::string bytes = ReadBytes(path);
-  EXPECT_NE(bytes.find("option=caf\xe9\n"), std::string::npos) << bytes;
-  EXPECT_NE(bytes.find("exec=/opt/\xe6\x97\xa5\xe6\x9c\xac/dvipdfmx\n"), std::string::npos)
+  const std::string eol(wxString(wxTextFile::GetEOL()).utf8_str());  // CR LF on Windows
+  EXPECT_NE(bytes.find("option=caf\xe9" + eol), std::string::npos) << bytes;
+  EXPECT_NE(bytes.find("exec=/opt/\xe6\x97\xa5\xe6\x9c\xac/dvipdfmx" + eol), std::string::npos)
       << bytes;
   EXPECT_EQ(ReadStartupSettings(*OpenSettingsStore(path)).exec.exec,
             wxString(L"/opt/日本/dvipdfmx"));

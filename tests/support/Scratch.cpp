@@ -1,21 +1,26 @@
 #include "support/Scratch.h"
 
+#ifndef __WINDOWS__
 #include <grp.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 #include <wx/dir.h>
 #include <wx/ffile.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/stdpaths.h>
 #include <wx/utils.h>
 
 #include <filesystem>
 
 #include "core/TextUtil.h"
+#include "support/Platform.h"
 
 ScratchDir::ScratchDir(bool enter) {
-  const wxString base = wxFileName::CreateTempFileName(wxFileName::GetTempDir() + "/kelvane-");
+  const wxString base =
+      wxFileName::CreateTempFileName(wxFileName::GetTempDir() + wxFILE_SEP_PATH + "kelvane-");
   wxRemoveFile(base);
   wxMkdir(base);
   m_path = base;
@@ -29,7 +34,7 @@ ScratchDir::~ScratchDir() {
   if (!m_previousCwd.empty()) wxSetWorkingDirectory(m_previousCwd);
   // Make every folder writable again first, in case a test took the rights away.
   namespace fs = std::filesystem;
-  const fs::path root(FileNameBytes(m_path));
+  const fs::path root = NativePath(m_path);
   std::error_code ec;
   fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, ec);
   for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::end(it);
@@ -61,8 +66,21 @@ std::string ReadBytes(const wxString& path) {
   return out;
 }
 
+#ifdef KELVANE_TEST_TOOLS
 wxString TestTool(const wxString& name) { return wxString(KELVANE_TEST_TOOLS) + "/" + name; }
+#else
+// Windows: the stand-ins are .exe programs built into the folder of the test programs.
+wxString TestTool(const wxString& name) {
+  return wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPathWithSep() + name + ".exe";
+}
+#endif
 
+std::filesystem::path NativePath(const wxString& path) {
+  if (kOnWindows) return std::filesystem::path(path.ToStdWstring());
+  return std::filesystem::path(FileNameBytes(path));
+}
+
+#ifndef __WINDOWS__
 std::optional<bool> AsUnprivilegedUser(const std::function<bool()>& body) {
   if (geteuid() != 0) return std::nullopt;
   const pid_t child = fork();
@@ -88,3 +106,4 @@ SmallTmpfs::SmallTmpfs(const wxString& folder, const char* size) : m_folder(File
 SmallTmpfs::~SmallTmpfs() {
   if (m_ok) umount2(m_folder.c_str(), MNT_DETACH);
 }
+#endif

@@ -29,9 +29,11 @@ class ScratchDir {
 bool WriteBytes(const wxString& path, const std::string& bytes);
 /// The whole file as bytes; empty when it cannot be read.
 std::string ReadBytes(const wxString& path);
-/// A stand-in tool shipped with the tests (tests/tools/NAME).
+/// A stand-in tool shipped with the tests (tests/tools/NAME; on Windows NAME.exe built from
+/// tests/tools/win/NAME.c).
 wxString TestTool(const wxString& name);
 
+#ifndef __WINDOWS__
 /// Runs `body` in a child process as the unprivileged user 65534 (nobody) and gives what it
 /// returned; nothing when this process cannot become that user (it is not root). Tests run
 /// as root, who may write anywhere: permission cases need an ordinary user.
@@ -51,3 +53,4 @@ class SmallTmpfs {
   std::string m_folder;
   bool m_ok = false;
 };
+#endif

@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# The Windows packages from the outside, under wine on the X display of this run
+# (scripts/windows starts this script under xvfb-run): the zip holds what a portable copy
+# needs; the setup installs silently into a new wine prefix with a Start-menu entry and an
+# uninstaller; the installed kelvane.exe starts, quits on a real Ctrl-Q and leaves a
+# kelvane.ini with the twelve keys and the Windows default program.
+# Usage: check_packages.sh FOLDER-WITH-PACKAGES VERSION
+set -euo pipefail
+packages=$(realpath "$1")
+version=$2
+zip="$packages/Kelvane-$version-win64.zip"
+setup="$packages/Kelvane-$version-win64-setup.exe"
+work=$(mktemp -d)
+
+# A prefix of its own, Japanese like the users' desktops (ANSI code page 932), and no
+# offer to download wine's Mono and Gecko, whose dialogs nobody would answer.
+export WINEPREFIX="$work/prefix" WINEARCH=win64 WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree=;mshtml="
+export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
+pid=""
+cleanup() {
+  if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
+  timeout 30 wineserver -k 2>/dev/null || true
+  timeout 30 wineserver -w 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+die() { echo "FAIL: $*" >&2; exit 1; }
+
+# The portable zip: kelvane.exe, the README and the licence texts, at its top level.
+listing=$(unzip -Z1 "$zip")
+for want in kelvane.exe README.md licences/wxWidgets-licence.txt licences/GCC-runtime.txt \
+  licences/MinGW-w64-runtime.txt; do
+  grep -qx "$want" <<<"$listing" || fail "the zip lacks $want"
+done
+[ "$(grep -c . <<<"$listing")" -eq 7 ] || fail "the zip holds other files too:"$'\n'"$listing"
+
+# A new prefix, then the silent install (/S) into its default folder.
+timeout 300 wine wineboot --init >"$work/wineboot.log" 2>&1 ||
+  die "wineboot did not finish within 300 s: $(tail -5 "$work/wineboot.log")"
+timeout 300 wine "$setup" /S >"$work/setup.log" 2>&1 || die "setup /S failed: $(tail -5 "$work/setup.log")"
+installed="$WINEPREFIX/drive_c/Program Files/Kelvane"
+for want in kelvane.exe Uninstall.exe README.md licences/wxWidgets-licence.txt; do
+  [ -f "$installed/$want" ] || fail "the setup did not install $want"
+done
+menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Kelvane"
+[ -f "$menu/Kelvane.lnk" ] || fail "no Start-menu entry: $(ls -R "$WINEPREFIX/drive_c/ProgramData" 2>&1 | head -20)"
+[ -f "$menu/Uninstall.lnk" ] || fail "no uninstaller entry in the Start menu"
+# The entry points at the installed program (a shell link holds its target as UTF-16).
+if [ -f "$menu/Kelvane.lnk" ]; then
+  iconv -f UTF-16LE -t UTF-8 -c "$menu/Kelvane.lnk" | grep -qa 'kelvane.exe' ||
+    strings -a "$menu/Kelvane.lnk" | grep -qi 'kelvane.exe' || fail "the Start-menu entry does not start kelvane.exe"
+fi
+[ -f "$installed/kelvane.exe" ] || die "nothing to start"
+
+# Waits for the Kelvane window of the program started as $pid; sets win.
+await_window() {
+  win=""
+  for _ in $(seq 600); do
+    [ -z "$pid" ] || kill -0 "$pid" 2>/dev/null ||
+      die "kelvane.exe ended while starting: $(cat "$work"/std*.txt)"
+    win=$(xdotool search --onlyvisible --name '^Kelvane$' 2>/dev/null | head -n1) || true
+    [ -n "$win" ] && return 0
+    sleep 0.1
+  done
+  die "no Kelvane window within 60 s"
+}
+
+# A real Ctrl-Q; the program must end by itself, with status 0.
+quit() {
+  sleep 1  # wine maps the window before it takes keys
+  timeout 10 xdotool windowfocus --sync "$win" key --clearmodifiers ctrl+q || die "xdotool could not send Ctrl-Q"
+  for _ in $(seq 300); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$pid" 2>/dev/null && die "kelvane.exe still runs 30 s after Ctrl-Q"
+  local rc=0
+  wait "$pid" || rc=$?
+  pid=""
+  [ "$rc" -eq 0 ] || fail "kelvane.exe exited with status $rc: $(cat "$work/stderr.txt")"
+}
+
+# The installed program, started in an empty folder (the folder its kelvane.ini goes to).
+mkdir "$work/start"
+(cd "$work/start" && exec wine "C:\\Program Files\\Kelvane\\kelvane.exe" >"$work/stdout.txt" 2>"$work/stderr.txt") &
+pid=$!
+await_window
+[ ! -e "$work/start/kelvane.ini" ] || fail "kelvane.ini written before quitting"
+quit
+
+# kelvane.ini: exactly the twelve keys with their Windows defaults (CR LF line ends; the
+# toolkit doubles a backslash in a value).
+ini="$work/start/kelvane.ini"
+if [ -f "$ini" ]; then
+  want=$(printf '%s\n' position_x=100 position_y=100 size_x=480 size_y=480 \
+    col_file_width=380 col_ext_width=50 col_filter_width=150 \
+    'exec=C:\\ptex\\bin\\dvipdfm.exe' option= extension=dvi output_ext= output_pipe= | sort)
+  got=$(tr -d '\r' <"$ini" | grep -v '^[[:space:]]*$' | sort)
+  [ "$want" = "$got" ] || fail "kelvane.ini differs:"$'\n'"$(diff <(echo "$want") <(echo "$got"))"
+  grep -q $'\r$' "$ini" || fail "kelvane.ini has no CR LF line ends"
+else
+  fail "no kelvane.ini after quitting: $(ls -la "$work/start")"
+fi
+
+# Started from its Start-menu entry (through the shell, which hands back no process to
+# wait for), Kelvane works in the user's home folder (wine, like Windows, expands the
+# entry's %USERPROFILE%), and its kelvane.ini lands there.
+home=$(find "$WINEPREFIX/drive_c/users" -mindepth 1 -maxdepth 1 -type d ! -name Public | head -n1)
+(cd "$work/start" && timeout 60 wine start \
+  'C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Kelvane\Kelvane.lnk' \
+  >"$work/stdout.txt" 2>"$work/stderr.txt") || die "wine start failed: $(cat "$work/stderr.txt")"
+pid=""
+await_window
+sleep 1
+timeout 10 xdotool windowfocus --sync "$win" key --clearmodifiers ctrl+q || die "xdotool could not send Ctrl-Q"
+for _ in $(seq 300); do
+  [ -f "$home/kelvane.ini" ] && ! xdotool search --onlyvisible --name '^Kelvane$' >/dev/null 2>&1 && break
+  sleep 0.1
+done
+[ -f "$home/kelvane.ini" ] || fail "the Start-menu entry left no kelvane.ini in $home"
+
+# The uninstaller removes the program and its Start-menu entry.
+timeout 120 wine "C:\\Program Files\\Kelvane\\Uninstall.exe" /S >"$work/uninstall.log" 2>&1 ||
+  fail "the uninstaller failed: $(tail -5 "$work/uninstall.log")"
+for _ in $(seq 300); do  # it copies itself away and runs from there, so it ends early
+  [ -e "$installed/kelvane.exe" ] || [ -e "$menu/Kelvane.lnk" ] || break
+  sleep 0.1
+done
+[ ! -e "$installed/kelvane.exe" ] || fail "kelvane.exe is still there after uninstalling"
+[ ! -e "$menu/Kelvane.lnk" ] || fail "the Start-menu entry is still there after uninstalling"
+
+[ "$failures" -eq 0 ] || exit 1
+echo "the zip is complete; the setup installed kelvane.exe, which started, quit on Ctrl-Q and kept its settings; the uninstaller removed it"

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Runs the cross-built test programs under wine on the X display of this run
+# (scripts/windows starts this script under xvfb-run), in a new wine prefix that is
+# Japanese like the users' desktops (ANSI code page 932).
+# Usage: run_tests.sh BUILD-FOLDER
+set -euo pipefail
+tests=$(realpath "$1")/tests
+work=$(mktemp -d)
+export WINEPREFIX="$work/prefix" WINEARCH=win64 WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree=;mshtml="  # no offer to download Mono or Gecko
+export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
+cleanup() {
+  timeout 30 wineserver -k 2>/dev/null || true
+  timeout 30 wineserver -w 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+timeout 300 wine wineboot --init >"$work/wineboot.log" 2>&1 || {
+  echo "wineboot did not finish within 300 s: $(tail -5 "$work/wineboot.log")" >&2
+  exit 1
+}
+failed=0
+echo "== kelvane_logic_tests.exe under wine =="
+rc=0
+(cd "$tests" && timeout 300 wine kelvane_logic_tests.exe) || rc=$?
+[ "$rc" -eq 124 ] && echo "kelvane_logic_tests.exe did not end within 300 s" >&2
+[ "$rc" -eq 0 ] || failed=1
+
+# The window tests spend most of their time waiting for wine; six shards side by side on
+# the same display take a third of the time of one run.
+shards=6
+echo "== kelvane_gui_tests.exe under wine, in $shards shards =="
+pids=()
+for ((i = 0; i < shards; i++)); do
+  (cd "$tests" && GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$i \
+     timeout 600 wine kelvane_gui_tests.exe >"$work/gui-$i.log" 2>&1) &
+  pids+=($!)
+done
+for ((i = 0; i < shards; i++)); do
+  rc=0
+  wait "${pids[$i]}" || rc=$?
+  echo "-- shard $i of kelvane_gui_tests.exe --"
+  cat "$work/gui-$i.log"
+  [ "$rc" -eq 124 ] && echo "shard $i did not end within 600 s" >&2
+  [ "$rc" -eq 0 ] || failed=1
+done
+exit "$failed"
