@@ -13,7 +13,10 @@ add_custom_command(OUTPUT ${KELVANE_RES}
           -i ${CMAKE_CURRENT_SOURCE_DIR}/app/kelvane.rc -o ${KELVANE_RES}
   DEPENDS app/kelvane.rc data/icons/kelvane.ico
   COMMENT "Windows resources of kelvane.exe")
-target_sources(kelvane PRIVATE ${KELVANE_RES})
+# The program is defined in app/; the object made here reaches its link as a file.
+add_custom_target(kelvane_resources DEPENDS ${KELVANE_RES})
+add_dependencies(kelvane kelvane_resources)
+target_link_libraries(kelvane PRIVATE ${KELVANE_RES})
 # A window program: no console window opens beside it.
 set_target_properties(kelvane PROPERTIES WIN32_EXECUTABLE ON)
 

@@ -1,11 +1,14 @@
-// RunProgram on Windows: CreateProcessW with one command line quoted by the C run time's
+// RunningProgram on Windows: CreateProcessW with one command line quoted by the C run time's
 // rules (exec/WindowsCommandLine.h), so every argument arrives exactly; standard input
 // from NUL, both outputs through pipes drained while the program runs, and the program,
-// with anything it starts, in a job object that ends them all when Kelvane ends.
+// with anything it starts, in a job object: Stop ends the job at once (Windows has no
+// polite request to end), and what a program left running ends with Kelvane.
 // The arguments come as UTF-8 (the file-name bytes on Windows) and go out as UTF-16.
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
+#include <vector>
 
 #include "core/TextUtil.h"
 #include "exec/Spawn.h"
@@ -13,7 +16,6 @@
 
 namespace {
 using Clock = std::chrono::steady_clock;
-constexpr auto kTurnEvery = std::chrono::milliseconds(50);
 
 class Handle {
  public:
@@ -37,7 +39,7 @@ std::wstring Wide(const std::string& utf8) { return FromFileNameBytes(utf8).ToSt
 
 std::string Utf8(const std::wstring& text) { return FileNameBytes(wxString(text)); }
 
-// The system's text for an error code, as UTF-8, ending with a line end.
+// The system's text for an error code, as UTF-8.
 std::string ErrorText(DWORD code) {
   wchar_t* text = nullptr;
   const DWORD n = FormatMessageW(
@@ -48,7 +50,7 @@ std::string ErrorText(DWORD code) {
   while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r')) {
     message.pop_back();
   }
-  return Utf8(message) + "\n";
+  return Utf8(message);
 }
 
 // A program named without a folder is looked for on PATH (with ".exe" added when the name
@@ -69,10 +71,11 @@ std::wstring FindProgram(const std::wstring& name) {
   }
 }
 
-// Reads what the pipe holds now without waiting. False once the pipe has ended.
-bool ReadSome(HANDLE pipe, std::string& into) {
+// Reads what the pipe holds now without waiting, at most a few MiB so the window keeps its
+// turn. False once the pipe has ended.
+bool ReadSome(HANDLE pipe, const OutputSink& sink) {
   char buf[65536];
-  for (;;) {
+  for (size_t total = 0; total < (4u << 20);) {
     DWORD available = 0;
     if (!PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr)) return false;
     if (available == 0) return true;
@@ -80,8 +83,10 @@ bool ReadSome(HANDLE pipe, std::string& into) {
     if (!ReadFile(pipe, buf, available < sizeof buf ? available : sizeof buf, &n, nullptr)) {
       return false;
     }
-    into.append(buf, n);
+    total += n;
+    if (sink) sink(buf, n);
   }
+  return true;
 }
 
 // A pipe whose writing end the program inherits.
@@ -90,36 +95,76 @@ bool MakePipe(Handle& read, Handle& write) {
   if (!CreatePipe(read.Out(), write.Out(), &inherit, 1 << 16)) return false;
   return SetHandleInformation(read.Get(), HANDLE_FLAG_INHERIT, 0);
 }
+
+bool JobHasProcesses(HANDLE job) {
+  JOBOBJECT_BASIC_ACCOUNTING_INFORMATION info{};
+  return QueryInformationJobObject(job, JobObjectBasicAccountingInformation, &info, sizeof info,
+                                   nullptr) &&
+         info.ActiveProcesses > 0;
+}
+
+// Jobs whose program has ended while something it started still ran.
+std::vector<HANDLE>& Leftovers() {
+  static std::vector<HANDLE> jobs;
+  return jobs;
+}
 }  // namespace
 
-ProgramResult RunProgram(const std::vector<std::string>& argv, const std::function<void()>& turn) {
-  ProgramResult result;
-  if (argv.empty()) return result;
+struct RunningProgram::Impl {
+  OutputSink sinks[2];
+  ProgramTimings timings;
+  Handle pipes[2];  // read ends: standard output, standard error
+  Handle process;
+  Handle job;
+  bool started = false;
+  bool exited = false;
+  bool done = true;
+  int status = 0;
+  std::string startError;
+  Clock::time_point exitedAt;
+
+  void ReadPipes() {
+    for (int which = 0; which < 2; ++which)
+      if (pipes[which].Get() && !ReadSome(pipes[which].Get(), sinks[which])) pipes[which].Close();
+  }
+};
+
+RunningProgram::RunningProgram(const std::vector<std::string>& argv, OutputSink out, OutputSink err,
+                               ProgramTimings timings)
+    : m_impl(std::make_unique<Impl>()) {
+  Impl& p = *m_impl;
+  p.sinks[0] = std::move(out);
+  p.sinks[1] = std::move(err);
+  p.timings = timings;
+  if (argv.empty()) {
+    p.startError = "no program";
+    return;
+  }
   const std::wstring program = FindProgram(Wide(argv[0]));
   if (program.empty()) {
-    result.err = argv[0] + ": " + ErrorText(ERROR_FILE_NOT_FOUND);
-    return result;
+    p.startError = argv[0] + ": " + ErrorText(ERROR_FILE_NOT_FOUND);
+    return;
   }
   std::vector<std::wstring> args;
   for (const std::string& a : argv) args.push_back(Wide(a));
   std::wstring commandLine = WindowsCommandLine(args);
 
-  Handle outRead, outWrite, errRead, errWrite;
-  if (!MakePipe(outRead, outWrite) || !MakePipe(errRead, errWrite)) {
-    result.err = "CreatePipe: " + ErrorText(GetLastError());
-    return result;
+  Handle outWrite, errWrite;
+  if (!MakePipe(p.pipes[0], outWrite) || !MakePipe(p.pipes[1], errWrite)) {
+    p.startError = "CreatePipe: " + ErrorText(GetLastError());
+    return;
   }
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   Handle input(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                            OPEN_EXISTING, 0, nullptr));
 
-  // Everything the program starts stays in its job, and the job ends with its last handle:
-  // when this run is over, or when Kelvane itself ends.
-  Handle job(CreateJobObjectW(nullptr, nullptr));
-  if (job.Get()) {
+  // Everything the program starts stays in its job, and the job ends with its last handle,
+  // at the latest when Kelvane itself ends.
+  *p.job.Out() = CreateJobObjectW(nullptr, nullptr);
+  if (p.job.Get()) {
     JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
     limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-    SetInformationJobObject(job.Get(), JobObjectExtendedLimitInformation, &limits, sizeof limits);
+    SetInformationJobObject(p.job.Get(), JobObjectExtendedLimitInformation, &limits, sizeof limits);
   }
 
   STARTUPINFOW startup{};
@@ -133,36 +178,95 @@ ProgramResult RunProgram(const std::vector<std::string>& argv, const std::functi
   if (!CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, TRUE,
                       CREATE_NO_WINDOW | CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT, nullptr,
                       nullptr, &startup, &info)) {
-    result.err = argv[0] + ": " + ErrorText(GetLastError());
-    return result;
+    p.startError = argv[0] + ": " + ErrorText(GetLastError());
+    return;
   }
-  Handle process(info.hProcess), thread(info.hThread);
-  if (job.Get()) AssignProcessToJobObject(job.Get(), process.Get());
+  *p.process.Out() = info.hProcess;
+  Handle thread(info.hThread);
+  if (p.job.Get()) AssignProcessToJobObject(p.job.Get(), p.process.Get());
   ResumeThread(thread.Get());
-  thread.Close();
-  result.started = true;
-  outWrite.Close();  // the pipes end once the program (and what it started) closed them
-  errWrite.Close();
-  input.Close();
+  p.started = true;
+  p.done = false;
+}
 
-  auto lastTurn = Clock::now();
-  bool outOpen = true, errOpen = true;
-  for (;;) {
-    const bool ended = WaitForSingleObject(process.Get(), 2) == WAIT_OBJECT_0;
-    if (outOpen) outOpen = ReadSome(outRead.Get(), result.out);
-    if (errOpen) errOpen = ReadSome(errRead.Get(), result.err);
-    if (ended) break;
-    if (turn && Clock::now() - lastTurn >= kTurnEvery) {
-      turn();
-      lastTurn = Clock::now();
-    }
+RunningProgram::~RunningProgram() {
+  Impl& p = *m_impl;
+  if (!p.started || p.exited) return;
+  if (p.job.Get())
+    TerminateJobObject(p.job.Get(), 1);
+  else
+    TerminateProcess(p.process.Get(), 1);
+  WaitForSingleObject(p.process.Get(), 5000);
+}
+
+bool RunningProgram::Service() {
+  Impl& p = *m_impl;
+  if (p.done) return true;
+  p.ReadPipes();
+  if (!p.exited && WaitForSingleObject(p.process.Get(), 0) == WAIT_OBJECT_0) {
+    p.exited = true;
+    p.exitedAt = Clock::now();
+    DWORD code = 0;
+    GetExitCodeProcess(p.process.Get(), &code);
+    p.status = static_cast<int>(code);
   }
-  // What the program wrote before it ended; a child it left running may keep the pipes
-  // open, but its later output is not this program's.
-  if (outOpen) ReadSome(outRead.Get(), result.out);
-  if (errOpen) ReadSome(errRead.Get(), result.err);
-  DWORD code = 0;
-  GetExitCodeProcess(process.Get(), &code);
-  result.status = static_cast<int>(code);
-  return result;
+  if (!p.exited) return false;
+  const bool pipesOpen = p.pipes[0].Get() || p.pipes[1].Get();
+  if (pipesOpen && Clock::now() - p.exitedAt < p.timings.drainGrace) return false;
+  p.ReadPipes();  // what it wrote before it ended is in the pipes already
+  for (Handle& pipe : p.pipes) pipe.Close();
+  if (p.job.Get() && JobHasProcesses(p.job.Get())) {
+    Leftovers().push_back(p.job.Get());
+    *p.job.Out() = nullptr;  // kept open: closing it would end what the program left running
+  }
+  p.done = true;
+  return true;
+}
+
+bool RunningProgram::Ended() const { return m_impl->done; }
+
+ProgramEnd RunningProgram::End() const {
+  ProgramEnd end;
+  end.started = m_impl->started;
+  end.status = m_impl->status;
+  return end;
+}
+
+const std::string& RunningProgram::StartError() const { return m_impl->startError; }
+
+void RunningProgram::Stop() {
+  Impl& p = *m_impl;
+  if (!p.started || p.exited) return;
+  if (p.job.Get())
+    TerminateJobObject(p.job.Get(), 1);
+  else
+    TerminateProcess(p.process.Get(), 1);
+}
+
+void RunningProgram::WaitAny(const std::vector<RunningProgram*>& programs,
+                             std::chrono::milliseconds timeout) {
+  std::vector<HANDLE> handles;
+  bool reading = false;  // anonymous pipes cannot be waited on: look at them now and then
+  for (RunningProgram* program : programs) {
+    Impl& p = *program->m_impl;
+    if (p.done) return;
+    if (!p.exited && handles.size() < MAXIMUM_WAIT_OBJECTS) handles.push_back(p.process.Get());
+    reading = reading || p.pipes[0].Get() || p.pipes[1].Get() || p.exited;
+  }
+  DWORD ms = static_cast<DWORD>(timeout.count());
+  if (reading) ms = std::min<DWORD>(ms, 2);
+  if (handles.empty()) {
+    Sleep(ms);
+    return;
+  }
+  WaitForMultipleObjects(static_cast<DWORD>(handles.size()), handles.data(), FALSE, ms);
+}
+
+void RunningProgram::EndLeftovers() {
+  std::vector<HANDLE> jobs;
+  jobs.swap(Leftovers());
+  for (HANDLE job : jobs) {
+    TerminateJobObject(job, 1);
+    CloseHandle(job);
+  }
 }

@@ -129,6 +129,8 @@ TEST_F(Copy, MissingFilesAreReportedAndNotCountedNamesWithoutExtensionKeepTheirN
 
 // Rows the copy must not touch or cannot copy: each is named in one line, only real copies
 // count and show a target, and nothing already in the folder is lost.
+// FIFOs, devices and small file systems: POSIX systems only.
+#ifndef __WINDOWS__
 TEST_F(Copy, RowsThatCannotBeCopiedAreSkippedWithTheirReason) {
   ScratchDir files;
   wxMkdir(files / "in");
@@ -190,6 +192,8 @@ TEST_F(Copy, OntoAFullDiskTheOldTargetStaysAndNoPartialFileIsLeft) {
 }
 
 // Copies that would land on the listed file itself must leave it alone.
+#endif
+
 TEST_F(Copy, ATargetThatIsTheSourceItselfIsSkipped) {
   SKIP_ON_WINDOWS("the cases reach the source through symbolic and hard links made the POSIX way");
   const struct {

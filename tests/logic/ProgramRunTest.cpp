@@ -157,6 +157,8 @@ TEST(BoundedCapture, KeepsTheFirstAndLastPartAndSaysHowMuchWasDropped) {
   EXPECT_EQ(cut, wxString(kMaxLogLine, 'x') + wxString(L"…"));
 }
 
+// Descriptors and process groups: POSIX systems only (Windows: the job object).
+#ifndef _WIN32
 TEST(RunProgram, ReadsNothingFromKelvanesOwnInput) {
   // Kelvane's standard input is a pipe nobody writes to: a tool that reads must not wait.
   int fds[2];
@@ -197,4 +199,5 @@ TEST(RunProgram, WhatAToolLeftRunningEndsWithTheLeftovers) {
   }
   EXPECT_TRUE(gone);
 }
+#endif
 }  // namespace

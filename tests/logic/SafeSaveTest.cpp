@@ -183,6 +183,8 @@ struct stat StatOf(const wxString& path) {
   return st;
 }
 
+// Links, owners, modes and small file systems: POSIX systems only.
+#ifndef _WIN32
 TEST(SaveFileSafely, ALinkStaysAndTheFileItNamesGetsTheBytes) {
   const struct {
     const char* what;
@@ -308,4 +310,5 @@ TEST(ReplaceFileContents, AFailureNamesTheUsersFileAndTheSystemsReasonOnly) {
   EXPECT_EQ(log.All(),
             wxString::Format(L"%s に書き込めませんでした．（%s）\n", path, SystemReason(ENOSPC)));
 }
+#endif
 }  // namespace

@@ -92,13 +92,14 @@ await_window
 [ ! -e "$work/start/kelvane.ini" ] || fail "kelvane.ini written before quitting"
 quit
 
-# kelvane.ini: exactly the twelve keys with their Windows defaults (CR LF line ends; the
+# kelvane.ini: exactly its keys with their Windows defaults (CR LF line ends; the
 # toolkit doubles a backslash in a value).
 ini="$work/start/kelvane.ini"
 if [ -f "$ini" ]; then
   want=$(printf '%s\n' position_x=100 position_y=100 size_x=480 size_y=480 \
-    col_file_width=380 col_ext_width=50 col_filter_width=150 \
-    'exec=C:\\ptex\\bin\\dvipdfm.exe' option= extension=dvi output_ext= output_pipe= | sort)
+    col_file_width=380 col_ext_width=50 col_filter_width=150 col_result_width=80 \
+    'exec=C:\\ptex\\bin\\dvipdfm.exe' option= extension=dvi output_ext= output_pipe= \
+    jobs=1 skip_up_to_date=0 | sort)
   got=$(tr -d '\r' <"$ini" | grep -v '^[[:space:]]*$' | sort)
   [ "$want" = "$got" ] || fail "kelvane.ini differs:"$'\n'"$(diff <(echo "$want") <(echo "$got"))"
   grep -q $'\r$' "$ini" || fail "kelvane.ini has no CR LF line ends"
