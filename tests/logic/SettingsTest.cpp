@@ -143,6 +143,17 @@ TEST(Settings, UnwritableFolderIsReportedNotFatal) {
   EXPECT_EQ(log.All(), reported);
   EXPECT_FALSE(wxFileExists(path));
 }
+
+TEST(Settings, TheStoreNeverSavesItselfOnlyFlushWrites) {
+  // A store that goes away unflushed (a window deleted by other means than quitting) leaves
+  // the file as it was: only the safe save writes it.
+  ScratchDir dir;
+  const wxString path = SettingsFilePath(dir.Path());
+  auto config = OpenSettingsStore(path);
+  config->Write("exec", "changed");
+  config.reset();
+  EXPECT_FALSE(wxFileExists(path));
+}
 }  // namespace
 
 namespace {
