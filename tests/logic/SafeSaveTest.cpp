@@ -20,6 +20,7 @@
 #include "core/SafeSave.h"
 #include "core/TextUtil.h"
 #include "support/Platform.h"
+#include "support/CapturingLog.h"
 #include "support/Scratch.h"
 
 namespace {
@@ -281,23 +282,6 @@ TEST(SaveFileSafely, AHardLinkedFileOnAFullDiskKeepsItsOldBytes) {
   EXPECT_EQ(*reason, SystemReason(ENOSPC));
   EXPECT_EQ(ReadBytes(a), "old\n");
 }
-
-// Collects the messages logged while it is the active target.
-class CapturingLog : public wxLog {
- public:
-  CapturingLog() : m_before(wxLog::SetActiveTarget(this)) {}
-  ~CapturingLog() override { wxLog::SetActiveTarget(m_before); }
-  wxString All() const { return m_text; }
-
- protected:
-  void DoLogRecord(wxLogLevel, const wxString& msg, const wxLogRecordInfo&) override {
-    m_text += msg + "\n";
-  }
-
- private:
-  wxLog* m_before;
-  wxString m_text;
-};
 
 TEST(ReplaceFileContents, AFailureNamesTheUsersFileAndTheSystemsReasonOnly) {
   ScratchDir dir;

@@ -10,26 +10,10 @@
 #include "core/AssertLog.h"
 #include "core/FileOps.h"
 #include "core/TextUtil.h"
+#include "support/CapturingLog.h"
 #include "support/Scratch.h"
 
 namespace {
-// Collects the messages logged while it is the active target.
-class CapturingLog : public wxLog {
- public:
-  CapturingLog() : m_before(wxLog::SetActiveTarget(this)) {}
-  ~CapturingLog() override { wxLog::SetActiveTarget(m_before); }
-  wxString All() const { return m_text; }
-
- protected:
-  void DoLogRecord(wxLogLevel, const wxString& msg, const wxLogRecordInfo&) override {
-    m_text += msg + "\n";
-  }
-
- private:
-  wxLog* m_before;
-  wxString m_text;
-};
-
 StartupSettings ReadFile(const wxString& path) {
   auto config = OpenSettingsStore(path);
   return ReadStartupSettings(*config);
