@@ -117,9 +117,9 @@ TEST(WindowsCommandLine, EveryArgumentSplitsBackExactly) {
   int count = 0;
   wchar_t** split = CommandLineToArgvW(line.c_str(), &count);
   ASSERT_NE(split, nullptr);
-  const Args system(split, split + count);
+  const Args windows(split, split + count);
   LocalFree(split);
-  EXPECT_EQ(system, args);
+  EXPECT_EQ(windows, args);
 #endif
 }
 }  // namespace
