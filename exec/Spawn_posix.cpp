@@ -1,5 +1,6 @@
 // RunningProgram on POSIX systems: posix_spawnp with two pipes read while the program
 // runs, the program leading a process group of its own, its standard input /dev/null.
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -10,7 +11,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "exec/Spawn.h"
@@ -35,7 +38,37 @@ void CloseFd(int& fd) {
   fd = -1;
 }
 
-bool GroupAlive(pid_t group) { return group > 0 && kill(-group, 0) == 0; }
+// Whether anything of the process group still runs. A member that has ended but not yet
+// been reaped by its new parent (a zombie) no longer runs: where /proc tells the state of
+// each process, such members do not count.
+bool GroupAlive(pid_t group) {
+  if (group <= 0 || kill(-group, 0) != 0) return false;
+  DIR* proc = opendir("/proc");
+  if (!proc) return true;
+  bool alive = false;
+  while (dirent* entry = readdir(proc)) {
+    if (entry->d_name[0] < '1' || entry->d_name[0] > '9') continue;
+    const std::string path = std::string("/proc/") + entry->d_name + "/stat";
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    char buf[512];
+    const ssize_t n = read(fd, buf, sizeof buf - 1);
+    close(fd);
+    if (n <= 0) continue;
+    buf[n] = '\0';
+    // "pid (name) state ppid pgrp ...": the name may hold blanks and parentheses.
+    const char* end = std::strrchr(buf, ')');
+    char state = 0;
+    long ppid = 0, pgrp = 0;
+    if (!end || std::sscanf(end + 1, " %c %ld %ld", &state, &ppid, &pgrp) != 3) continue;
+    if (pgrp == group && state != 'Z' && state != 'X') {
+      alive = true;
+      break;
+    }
+  }
+  closedir(proc);
+  return alive;
+}
 
 // Groups whose leader has ended while something else of them still ran.
 std::vector<pid_t>& Leftovers() {
