@@ -10,6 +10,7 @@
 #include "core/AssertLog.h"
 #include "core/FileOps.h"
 #include "core/TextUtil.h"
+#include "support/Platform.h"
 #include "support/Scratch.h"
 
 namespace {
@@ -178,6 +179,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(Settings, ASymlinkedFileIsSavedWhereItPointsAndStaysALink) {
+  SKIP_ON_WINDOWS("wine cannot make symbolic links (\"Function not implemented\")");
   ScratchDir dir;
   wxMkdir(dir / "shared");
   const wxString real = dir / "shared/kelvane.ini";
@@ -220,7 +222,10 @@ TEST(Settings, AFileThatCannotBeWrittenStaysAsItIsAndTheReasonIsGiven) {
     EXPECT_EQ(reason, c.reason);
     config.reset();  // the store does not save on its own either
     EXPECT_EQ(ReadBytes(path), before);
-    EXPECT_EQ(fs::status(FileNameBytes(path)).permissions(), fs::perms(c.mode));
+    // Windows has no modes: its C run time shows a read-only file as r--r--r-- and a
+    // folder as rwxrwxrwx.
+    const unsigned mode = !kOnWindows ? c.mode : c.folder ? 0777 : 0444;
+    EXPECT_EQ(fs::status(FileNameBytes(path)).permissions(), fs::perms(mode));
   }
 }
 }  // namespace
