@@ -6,11 +6,8 @@
 #include "support/Platform.h"
 
 namespace {
-// Under wine in Xvfb the keys that wxUIActionSimulator sends (SendInput) reach no window:
-// neither the frame's char hook nor the list sees them, though the frame is the foreground
-// window. KeyRouting (a logic test) checks what each key does on every platform.
-constexpr const char* kKeysDoNotArrive =
-    "under wine in Xvfb keys sent with SendInput reach no window of the program";
+// The key that opens a context menu: wxMSW calls it WXK_WINDOWS_MENU (its WXK_MENU is Alt).
+const int kMenuKey = kOnWindows ? WXK_WINDOWS_MENU : WXK_MENU;
 
 class Keys : public FrameTest {
  protected:
@@ -41,7 +38,6 @@ class Keys : public FrameTest {
 };
 
 TEST_F(Keys, MenuAcceleratorsReachTheirCommandsFromEitherPane) {
-  SKIP_ON_WINDOWS(kKeysDoNotArrive);
   const struct {
     int key;
     std::vector<wxString> asked;  // what the command asked for
@@ -101,7 +97,6 @@ TEST_F(Keys, TheMenusAcceleratorsAreAllRouted) {
 }
 
 TEST_F(Keys, DeleteDeletesTheSelectedRowsOfTheFocusedList) {
-  SKIP_ON_WINDOWS(kKeysDoNotArrive);
   StartWithRows(5);
   Select({0, 1, 3});
   EXPECT_TRUE(Press(List(), WXK_DELETE, wxMOD_NONE, [&] { return List()->GetItemCount() < 5; }));
@@ -117,11 +112,10 @@ TEST_F(Keys, DeleteDeletesTheSelectedRowsOfTheFocusedList) {
 }
 
 TEST_F(Keys, MenuKeyAndShiftF10OpenTheRowPopupAtTheFocusedRow) {
-  SKIP_ON_WINDOWS(kKeysDoNotArrive);
   const struct {
     const char* what;
     int key, modifiers;
-  } cases[] = {{"Shift+F10", WXK_F10, wxMOD_SHIFT}, {"Menu", WXK_MENU, wxMOD_NONE}};
+  } cases[] = {{"Shift+F10", WXK_F10, wxMOD_SHIFT}, {"Menu", kMenuKey, wxMOD_NONE}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     StartWithRows(40);
@@ -180,14 +174,13 @@ TEST_F(Keys, AnEmptyListOpensNoPopup) {
   int shown = 0;
   List()->popupShower = [&](wxMenu&, const wxPoint&) { ++shown; };
   Press(List(), WXK_F10, wxMOD_SHIFT);
-  Press(List(), WXK_MENU);
+  Press(List(), kMenuKey);
   EXPECT_EQ(shown, 0);
 }
 
 // GTK's own focus navigation does this (the frame routes no Tab): kept as a check that
 // nothing Kelvane adds takes Tab away.
 TEST_F(Keys, TabMovesBetweenTheListAndTheLog) {
-  SKIP_ON_WINDOWS(kKeysDoNotArrive);
   StartWithRows(2);
   const auto focusIs = [](wxWindow* w) {
     return [w] {

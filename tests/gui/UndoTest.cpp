@@ -57,16 +57,9 @@ class Undo : public FrameTest {
     m_frame->ProcessWindowEvent(update);
     return update.GetEnabled();
   }
-  // Under wine in Xvfb keys sent with SendInput reach no window (see KeysTest.cpp): there
-  // the undo and the deletion are given as the menu and the row popup give them.
   void PressUndo() {
-    if (kOnWindows) return Menu(ID_UNDO);
     const size_t lines = LogMessages().size();
     EXPECT_TRUE(Press(List(), 'z', wxMOD_CONTROL, [&] { return LogMessages().size() > lines; }));
-  }
-  void PressDelete() {
-    if (kOnWindows) return List()->DeleteSelectedRows();
-    Press(List(), WXK_DELETE);
   }
 };
 
@@ -79,7 +72,7 @@ TEST_F(Undo, EachChangeOfTheRowsIsTakenBackExactly) {
     std::function<void()> make;
   } cases[] = {
       {"clear", [this] { Menu(ID_CLEAR_LIST); }},
-      {"delete selected", [this] { PressDelete(); }},
+      {"delete selected", [this] { Press(List(), WXK_DELETE); }},
       {"remove other extensions", [this] { Menu(ID_REMOVE_OTHER_EXT); }},
       {"filter",
        [this] {
