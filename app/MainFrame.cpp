@@ -2,6 +2,7 @@
 
 #include <wx/dcclient.h>
 #include <wx/msgdlg.h>
+#include <wx/panel.h>
 #include <wx/sizer.h>
 
 #include <algorithm>
@@ -86,9 +87,13 @@ vaVorUriri::vaVorUriri(wxWindow* parent, const wxString& title, const wxPoint& p
   CreateStatusLine();
   CreateMenus();
 
-  m_fileList = new FileExecList(this, ID_FILE_LIST, m_colWidths, wxPoint(0, 0), wxSize(200, 200),
-                                wxLC_REPORT);
-  m_logPane = new wxTextCtrl(this, wxID_ANY, wxString(), wxPoint(0, 0), wxSize(200, 200),
+  // The panes sit in a panel: wxMSW moves the focus with Tab only among the children of a
+  // panel or dialog (GTK does it in any window).
+  auto* panes =
+      new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER);
+  m_fileList = new FileExecList(panes, this, ID_FILE_LIST, m_colWidths, wxPoint(0, 0),
+                                wxSize(200, 200), wxLC_REPORT);
+  m_logPane = new wxTextCtrl(panes, wxID_ANY, wxString(), wxPoint(0, 0), wxSize(200, 200),
                              wxTE_MULTILINE | wxTE_READONLY | wxSUNKEN_BORDER, wxDefaultValidator,
                              wxS("text"));
   m_fileList->beforeRowsChange = [this] { RememberRowsForUndo(); };
@@ -104,7 +109,10 @@ vaVorUriri::vaVorUriri(wxWindow* parent, const wxString& title, const wxPoint& p
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(m_fileList, 4, wxEXPAND);
   sizer->Add(m_logPane, 1, wxEXPAND);
-  SetSizer(sizer);
+  panes->SetSizer(sizer);
+  auto* frameSizer = new wxBoxSizer(wxVERTICAL);
+  frameSizer->Add(panes, 1, wxEXPAND);
+  SetSizer(frameSizer);
   SetAutoLayout(true);
   Layout();
 

@@ -23,8 +23,6 @@
 #endif
 
 namespace {
-std::string Bytes(const wxString& path) { return FileNameBytes(path); }
-
 #ifdef __WINDOWS__
 // Windows has no links to follow here, no owners to keep and no non-blocking opens; a
 // rename must be told to replace the target.
@@ -39,7 +37,14 @@ bool RenameOver(const wxString& from, const wxString& to, int* error) {
 }
 bool IsRegularMode(unsigned mode) { return (mode & S_IFMT) == S_IFREG; }
 bool IsDirectoryMode(unsigned mode) { return (mode & S_IFMT) == S_IFDIR; }
+// The narrow calls take the ANSI code page, which loses every name outside it (and the
+// UTF-8 bytes of FileNameBytes are not it): the wide ones take the name as it is.
+int StatPath(const wxString& path, struct stat* st) { return _wstat64(path.wc_str(), st); }
+int OpenPath(const wxString& path, int flags, int mode = 0) {
+  return _wopen(path.wc_str(), flags, mode);
+}
 #else
+std::string Bytes(const wxString& path) { return FileNameBytes(path); }
 constexpr int kBinary = 0;
 // Opening a FIFO without writer, or a terminal, must not wait or take it over.
 constexpr int kNeverWait = O_NONBLOCK | O_NOCTTY;
@@ -52,6 +57,10 @@ bool RenameOver(const wxString& from, const wxString& to, int* error) {
 }
 bool IsRegularMode(unsigned mode) { return S_ISREG(mode); }
 bool IsDirectoryMode(unsigned mode) { return S_ISDIR(mode); }
+int StatPath(const wxString& path, struct stat* st) { return ::stat(Bytes(path).c_str(), st); }
+int OpenPath(const wxString& path, int flags, int mode = 0) {
+  return ::open(Bytes(path).c_str(), flags, mode);
+}
 #endif
 
 // write() until everything is out; a write cut short is retried for the rest.
@@ -92,7 +101,7 @@ wxString ResolveLinks(const wxString& path) {
 FileState StateOf(const wxString& path) {
   FileState state;
   struct stat st;
-  if (::stat(Bytes(path).c_str(), &st) != 0) {
+  if (StatPath(path, &st) != 0) {
     if (errno != ENOENT) state.error = errno;
     return state;
   }
@@ -135,8 +144,7 @@ bool ReplacementFile::Create(const wxString& target, std::optional<unsigned> mod
   wxFileName name(target);
   for (int attempt = 0; attempt < 100; ++attempt) {
     name.SetFullName(wxString::Format(wxS(".kelvane-%lu-%d.tmp"), wxGetProcessId(), attempt));
-    const std::string bytes = Bytes(name.GetFullPath());
-    m_fd = ::open(bytes.c_str(), O_WRONLY | O_CREAT | O_EXCL | kBinary, mode ? 0600 : 0666);
+    m_fd = OpenPath(name.GetFullPath(), O_WRONLY | O_CREAT | O_EXCL | kBinary, mode ? 0600 : 0666);
     if (m_fd >= 0) {
       m_path = name.GetFullPath();
       if (mode && SetMode(m_fd, *mode) != 0) {
@@ -160,7 +168,7 @@ bool ReplacementFile::TakeOwnerOf(const FileState& old) {
   struct stat mine;
   if (fstat(m_fd, &mine) != 0) return false;
   struct stat theirs;
-  if (::stat(Bytes(m_target).c_str(), &theirs) != 0) return true;  // nothing to keep
+  if (StatPath(m_target, &theirs) != 0) return true;  // nothing to keep
   if (mine.st_uid == theirs.st_uid && mine.st_gid == theirs.st_gid) return true;
   if (fchown(m_fd, theirs.st_uid, theirs.st_gid) != 0) return false;
   // A change of owner may clear the set-id bits: give the mode again.
@@ -189,7 +197,7 @@ bool ReplacementFile::Commit(int* error, bool flush) {
 }
 
 bool RewriteInPlace(const wxString& path, const char* data, std::size_t size, int* error) {
-  const int fd = ::open(Bytes(path).c_str(), O_WRONLY | kBinary | kNeverWait);
+  const int fd = OpenPath(path, O_WRONLY | kBinary | kNeverWait);
   if (fd < 0) {
     *error = errno;
     return false;
@@ -236,7 +244,7 @@ RegularFileReader::Opened RegularFileReader::Open(const wxString& path, int* err
     return Opened::kFailed;
   }
   if (before.exists && !before.regular) return Opened::kNotRegular;
-  m_fd = ::open(Bytes(path).c_str(), O_RDONLY | kBinary | kNeverWait);
+  m_fd = OpenPath(path, O_RDONLY | kBinary | kNeverWait);
   if (m_fd < 0) {
     *error = errno;
     return Opened::kFailed;

@@ -27,9 +27,9 @@ wxBEGIN_EVENT_TABLE(FileExecList, wxListCtrl)
   EVT_LIST_ITEM_RIGHT_CLICK(ID_FILE_LIST, FileExecList::OnItemRightClick)
 wxEND_EVENT_TABLE()
 
-FileExecList::FileExecList(wxFrame* parent, wxWindowID id, const int widths[3], const wxPoint& pos,
-                           const wxSize& size, long style)
-    : wxListCtrl(parent, id, pos, size, style), m_frame(parent) {
+FileExecList::FileExecList(wxWindow* parent, wxFrame* frame, wxWindowID id, const int widths[3],
+                           const wxPoint& pos, const wxSize& size, long style)
+    : wxListCtrl(parent, id, pos, size, style), m_frame(frame) {
   InsertColumn(0, L"ファイル名", wxLIST_FORMAT_LEFT, widths[0]);
   InsertColumn(1, L"拡張子", wxLIST_FORMAT_CENTRE, widths[1]);
   InsertColumn(2, L"フィルター", wxLIST_FORMAT_CENTRE, widths[2]);

@@ -16,8 +16,9 @@
 
 class FileExecList : public wxListCtrl {
  public:
-  FileExecList(wxFrame* parent, wxWindowID id, const int widths[4], const wxPoint& pos,
-               const wxSize& size, long style);
+  /// `parent` holds the list; `frame` is the main window that its messages go to.
+  FileExecList(wxWindow* parent, wxFrame* frame, wxWindowID id, const int widths[4],
+               const wxPoint& pos, const wxSize& size, long style);
 
   void InsertPath(long index, const wxString& path);
   void AppendPath(const wxString& path);

@@ -98,6 +98,12 @@ wxString ExecDialog::GetExtension() const { return AsciiLower(m_extensionText->G
 wxString ExecDialog::GetOutputExt() const { return AsciiLower(m_outputExtText->GetValue()); }
 wxString ExecDialog::GetOutputPipe() const { return AsciiLower(m_outputPipeText->GetValue()); }
 
+#ifdef __WINDOWS__
+constexpr bool kWindowsRules = true;
+#else
+constexpr bool kWindowsRules = false;
+#endif
+
 wxString ProgramWildcard() {
 #ifdef __WINDOWS__
   return wxString(L"実行ファイル(*.exe)|*.exe") + wxString(L"|全てのファイル(*.*)|*.*");
@@ -116,7 +122,8 @@ wxString ProgramFieldText(const wxString& path) {
   if (path.find_first_of(wxS(" \t")) == wxString::npos) return path;
   wxString quoted = wxS("\"");
   for (wxUniChar c : path) {
-    if (c == wxS('\\') || c == wxS('"')) quoted += wxS('\\');
+    // Windows splits by the C run time's rules: a backslash is a path character there.
+    if (c == wxS('"') || (c == wxS('\\') && !kWindowsRules)) quoted += wxS('\\');
     quoted += c;
   }
   return quoted + wxS("\"");

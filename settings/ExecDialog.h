@@ -64,5 +64,6 @@ wxString ChosenFilePath(const wxFileDialog& dialog);
 
 /// The program field's text for a chosen program file: the path itself, or where it holds a
 /// blank, the path in double quotes with each backslash and double quote in it escaped by a
-/// backslash, so that the command line splits it back into this one path.
+/// backslash, so that the command line splits it back into this one path. On Windows, where
+/// a backslash is a path character, only the double quotes are escaped.
 wxString ProgramFieldText(const wxString& path);

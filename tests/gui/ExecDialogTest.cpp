@@ -1,3 +1,5 @@
+#include <wx/textfile.h>
+
 #include "SettingsDialogExpectations.h"
 #include "core/TextUtil.h"
 
@@ -129,8 +131,9 @@ TEST_F(ExecSettingsDialog, RunOptionsAreSetInTheDialogAndKept) {
   EXPECT_EQ(log.back(), wxString(L"出力が新しければスキップします．"));
   Close();
   const std::string ini = ReadBytes(*m_start / "kelvane.ini");
-  EXPECT_NE(ini.find("jobs=3\n"), std::string::npos) << ini;
-  EXPECT_NE(ini.find("skip_up_to_date=1\n"), std::string::npos) << ini;
+  const std::string eol(wxString(wxTextFile::GetEOL()).utf8_str());  // CR LF on Windows
+  EXPECT_NE(ini.find("jobs=3" + eol), std::string::npos) << ini;
+  EXPECT_NE(ini.find("skip_up_to_date=1" + eol), std::string::npos) << ini;
   Start();  // read back at the next start
   EXPECT_EQ(m_frame->GetExecSettings().jobs, 3);
   EXPECT_TRUE(m_frame->GetExecSettings().skip_up_to_date);

@@ -3,8 +3,12 @@
 
 #include "core/KeyRouting.h"
 #include "support/GuiSupport.h"
+#include "support/Platform.h"
 
 namespace {
+// The key that opens a context menu: wxMSW calls it WXK_WINDOWS_MENU (its WXK_MENU is Alt).
+const int kMenuKey = kOnWindows ? WXK_WINDOWS_MENU : WXK_MENU;
+
 class Keys : public FrameTest {
  protected:
   /// A frame with rows /r/0 … /r/(n-1) whose pickers record what they were asked.
@@ -111,7 +115,7 @@ TEST_F(Keys, MenuKeyAndShiftF10OpenTheRowPopupAtTheFocusedRow) {
   const struct {
     const char* what;
     int key, modifiers;
-  } cases[] = {{"Shift+F10", WXK_F10, wxMOD_SHIFT}, {"Menu", WXK_MENU, wxMOD_NONE}};
+  } cases[] = {{"Shift+F10", WXK_F10, wxMOD_SHIFT}, {"Menu", kMenuKey, wxMOD_NONE}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     StartWithRows(40);
@@ -170,7 +174,7 @@ TEST_F(Keys, AnEmptyListOpensNoPopup) {
   int shown = 0;
   List()->popupShower = [&](wxMenu&, const wxPoint&) { ++shown; };
   Press(List(), WXK_F10, wxMOD_SHIFT);
-  Press(List(), WXK_MENU);
+  Press(List(), kMenuKey);
   EXPECT_EQ(shown, 0);
 }
 

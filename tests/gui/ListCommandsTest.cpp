@@ -81,20 +81,23 @@ TEST_F(Copy, OfTwoRowsWithOneNameTheFirstIsCopiedAndTheSecondSkipped) {
   wxMkdir(files / "a");
   wxMkdir(files / "b");
   wxMkdir(files / "out");
-  ASSERT_TRUE(WriteBytes(files / "a/x.jpg", "first"));
-  ASSERT_TRUE(WriteBytes(files / "b/x.jpg", "second"));
-  ASSERT_TRUE(WriteBytes(files / "out/x.jpg", "from an earlier copy"));
+  // Rows as the system names them: on Windows a "/" after the last "\\" is no separator.
+  const wxString a = files / "a" + wxFILE_SEP_PATH + "x.jpg";
+  const wxString b = files / "b" + wxFILE_SEP_PATH + "x.jpg";
+  const wxString target = files / "out" + wxFILE_SEP_PATH + "x.jpg";
+  ASSERT_TRUE(WriteBytes(a, "first"));
+  ASSERT_TRUE(WriteBytes(b, "second"));
+  ASSERT_TRUE(WriteBytes(target, "from an earlier copy"));
   Start();
-  AppendRows(List(), {files / "a/x.jpg", files / "b/x.jpg"});
+  AppendRows(List(), {a, b});
   AnswerFolder(files / "out");
   Menu(ID_COPY);
   EXPECT_EQ(m_messages, std::vector<wxString>{L"コピー先のフォルダ"});
-  EXPECT_EQ(ReadBytes(files / "out/x.jpg"), "first");
-  EXPECT_EQ(Column(List(), 2), (std::vector<wxString>{files / "out/x.jpg", wxString()}));
+  EXPECT_EQ(ReadBytes(target), "first");
+  EXPECT_EQ(Column(List(), 2), (std::vector<wxString>{target, wxString()}));
   EXPECT_EQ(LogMessages(),
             (std::vector<wxString>{
-                files / "out",
-                files / L"b/x.jpg は同じ名前のファイルを既にコピーしました．スキップします．",
+                files / "out", b + L" は同じ名前のファイルを既にコピーしました．スキップします．",
                 L"1 ファイルコピーしました"}));
   EXPECT_EQ(Status(), wxString());  // no line reaches the status bar
 }
@@ -394,26 +397,30 @@ TEST_F(SaveList, AFailedSaveIsReportedAndCancelChangesNothing) {
 namespace {
 TEST_F(SaveList, ASymlinkedListStaysALinkAndAReadOnlyListIsNotWritten) {
   ScratchDir out;
-  wxMkdir(out / "real");
-  ASSERT_TRUE(WriteBytes(out / "real/list.txt", "old\n"));
-  fs::create_symlink("real/list.txt", Native(out / "list.txt"));
   ASSERT_TRUE(WriteBytes(out / "locked.txt", "kept\n"));
   fs::permissions(Native(out / "locked.txt"), fs::perms(0444));
   Start();
   AppendRows(List(), {"/d/a.dvi"});
 
+  AnswerSave(out / "locked.txt");
+  Menu(ID_SAVE_LIST);
+  EXPECT_EQ(Status(), wxString::Format("Error, It hasn't saved as %s.", out / "locked.txt"));
+  EXPECT_EQ(LogMessages(),
+            std::vector<wxString>{L"Error: " + out / "locked.txt" +
+                                  L" に書き込めませんでした．（Permission denied）"});
+  EXPECT_EQ(ReadBytes(out / "locked.txt"), "kept\n");
+  fs::permissions(Native(out / "locked.txt"),
+                  fs::perms(0644));  // Windows removes no read-only file
+
+  SKIP_ON_WINDOWS("wine cannot make symbolic links (\"Function not implemented\")");
+  wxMkdir(out / "real");
+  ASSERT_TRUE(WriteBytes(out / "real/list.txt", "old\n"));
+  fs::create_symlink("real/list.txt", Native(out / "list.txt"));
   AnswerSave(out / "list.txt");
   Menu(ID_SAVE_LIST);
   EXPECT_EQ(Status(), wxString::Format("It saves as %s.", out / "list.txt"));
   EXPECT_TRUE(fs::is_symlink(fs::symlink_status(Native(out / "list.txt"))));
   EXPECT_EQ(ReadBytes(out / "real/list.txt"), "/d/a.dvi\n");
-
-  AnswerSave(out / "locked.txt");
-  Menu(ID_SAVE_LIST);
-  EXPECT_EQ(Status(), wxString::Format("Error, It hasn't saved as %s.", out / "locked.txt"));
-  EXPECT_EQ(LogMessages(),
-            std::vector<wxString>{L"Error: " + out.Path() +
-                                  L"/locked.txt に書き込めませんでした．（Permission denied）"});
-  EXPECT_EQ(ReadBytes(out / "locked.txt"), "kept\n");
+  EXPECT_EQ(LogMessages().size(), 1u);  // a save that worked adds no line
 }
 }  // namespace

@@ -2,6 +2,7 @@
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
+#include <wx/textfile.h>
 
 #include "app/Settings.h"
 #include "core/Constants.h"
@@ -217,7 +218,7 @@ class ExpectUnsavedSettingsBox : public wxExpectModalBase<wxMessageDialog> {
 };
 
 TEST_F(MainFrame, ASettingsFileThatCannotBeWrittenIsReportedInABoxAtQuit) {
-  const wxString ini = m_start->Path() + "/kelvane.ini";
+  const wxString ini = *m_start / "kelvane.ini";
   const struct {
     const char* what;
     bool folder;  // kelvane.ini is a folder
@@ -232,6 +233,7 @@ TEST_F(MainFrame, ASettingsFileThatCannotBeWrittenIsReportedInABoxAtQuit) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     wxRmdir(ini);
+    (void)chmod(FileNameBytes(ini).c_str(), 0644);  // Windows removes no read-only file
     wxRemoveFile(ini);
     if (c.folder) {
       ASSERT_TRUE(wxMkdir(ini));
@@ -285,12 +287,13 @@ TEST_F(MainFrame, GeometryOffTheScreenIsCorrectedAndTheCorrectionIsSaved) {
     ASSERT_TRUE(PumpUntil([] { return wxTopLevelWindows.empty(); }));
     m_frame = nullptr;
     const wxString text = FromFileNameBytes(ReadBytes(ini));
+    const wxString eol = wxTextFile::GetEOL();  // CR LF on Windows
     for (const wxString& line :
-         {wxString::Format("position_x=%d\n", c.position.x),
-          wxString::Format("position_y=%d\n", c.position.y),
-          wxString::Format("size_x=%d\n", size.x), wxString::Format("size_y=%d\n", size.y),
-          wxString("col_file_width=380\n"), wxString("col_ext_width=50\n")})
-      EXPECT_NE(text.Find(line), wxNOT_FOUND) << line << " in\n" << text;
+         {wxString::Format("position_x=%d", c.position.x),
+          wxString::Format("position_y=%d", c.position.y), wxString::Format("size_x=%d", size.x),
+          wxString::Format("size_y=%d", size.y), wxString("col_file_width=380"),
+          wxString("col_ext_width=50")})
+      EXPECT_NE(text.Find(line + eol), wxNOT_FOUND) << line << " in\n" << text;
   }
 }
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "SettingsDialogExpectations.h"
 #include "core/TextUtil.h"
+#include "support/Platform.h"
 
 namespace {
 /// Everything a row holds: the text of every column and the item data.
@@ -33,11 +34,16 @@ std::vector<RowState> Rows(const wxListCtrl& list) {
 class Undo : public FrameTest {
  protected:
   /// A list whose rows have been sorted (item data out of order, direction flipped), whose
-  /// third column holds texts, with a Japanese name and one that is not UTF-8.
+  /// third column holds texts, with a Japanese name and one that is not UTF-8 (on Windows,
+  /// not in the ANSI code page).
   void StartWithRows() {
     Start();
-    AppendRows(List(), {L"/seq/frame00000.jpg", L"/seq/frame00001.dvi", L"/写真/連番00002.jpg",
-                        FromFileNameBytes("/odd/caf\xe9 00003.dvi"), L"/seq/frame00004.eps"});
+    // Windows names are UTF-16 and cannot be other than text: there the odd name is one
+    // outside the ANSI code page.
+    const wxString odd = kOnWindows ? wxString(L"/odd/caf\u00e9 00003.dvi")
+                                    : FromFileNameBytes("/odd/caf\xe9 00003.dvi");
+    AppendRows(List(), {L"/seq/frame00000.jpg", L"/seq/frame00001.dvi", L"/写真/連番00002.jpg", odd,
+                        L"/seq/frame00004.eps"});
     ClickHeader(List());
     ClickHeader(List());  // descending now; the next click sorts ascending
     List()->SetItem(1, 2, "/copied/to/here");

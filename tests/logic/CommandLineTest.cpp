@@ -146,6 +146,8 @@ TEST_F(RunCommandLine, NamesStayWholeOptionsAreSplitAndTheShownLinePastesTheSame
 
 // Every word a shell makes of a whole shown line, the program included.
 Args ShellWords(const wxString& shown) {
+  // Windows has no shell that splits: the program's C run time splits the line.
+  if (kOnWindows) return SplitUserText(shown);
   const std::string script =
       "f() { for a in \"$@\"; do printf '%s\\0' \"$a\"; done; }; f " + FileNameBytes(shown);
   const ProgramResult r = RunProgram({"/bin/bash", "-c", script}, nullptr);
@@ -191,18 +193,21 @@ TEST(ProgramPath, TheBrowseButtonQuotesAPathWithBlanksSoThatItSplitsBackWhole) {
   const struct {
     const wchar_t* path;
     const wchar_t* field;
+    const wchar_t* windowsField = nullptr;  // where Windows differs: a backslash stays single
   } cases[] = {
       {L"/usr/bin/dvipdfmx", L"/usr/bin/dvipdfmx"},
       {L"/opt/My Tools/conv", L"\"/opt/My Tools/conv\""},
-      {L"/opt/a\\b c/conv", L"\"/opt/a\\\\b c/conv\""},
+      {L"/opt/a\\b c/conv", L"\"/opt/a\\\\b c/conv\"", L"\"/opt/a\\b c/conv\""},
       {L"/opt/say \"hi\"/conv", L"\"/opt/say \\\"hi\\\"/conv\""},
       {L"/opt/tab\there/conv", L"\"/opt/tab\there/conv\""},
       {L"/opt/it's here/conv", L"\"/opt/it's here/conv\""},
       {L"/opt/変換 ツール", L"\"/opt/変換 ツール\""},
-      {L"C:\\Program Files\\tex\\dvipdfmx.exe", L"\"C:\\\\Program Files\\\\tex\\\\dvipdfmx.exe\""},
+      {L"C:\\Program Files\\tex\\dvipdfmx.exe", L"\"C:\\\\Program Files\\\\tex\\\\dvipdfmx.exe\"",
+       L"\"C:\\Program Files\\tex\\dvipdfmx.exe\""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ProgramFieldText(c.path), wxString(c.field)) << wxString(c.path);
+    const wchar_t* field = kOnWindows && c.windowsField ? c.windowsField : c.field;
+    EXPECT_EQ(ProgramFieldText(c.path), wxString(field)) << wxString(c.path);
     EXPECT_EQ(SplitUserText(ProgramFieldText(c.path)), Args{FileNameBytes(c.path)})
         << wxString(c.path);
   }

@@ -35,27 +35,26 @@ TEST(CopyTarget, IsTheSourceFileNameInTheFolder) {
     const wchar_t* source;
     const wchar_t* target;
   } cases[] = {
-      {unix, L"/out", L"/a/x.jpg", L"/out/x.jpg"},
-      {unix, L"/out", L"/in/readme", L"/out/readme"},  // no extension: no trailing dot
-      {unix, L"/out", L"/in/name.", L"/out/name."},
-      {unix, L"/out", L"/in/.profile", L"/out/.profile"},
-      {unix, L"/out", L"/a.b/readme", L"/out/readme"},
-      {unix, L"/out", L"/in/archive.tar.gz", L"/out/archive.tar.gz"},
-      {unix, L"/out", L"/in/a\\b.txt", L"/out/a\\b.txt"},  // a backslash is part of the name
-      {unix, L"/out", L"x\\b.dvi", L"/out/x\\b.dvi"},
-      {unix, L"/out", L"C:\\in\\x.jpg", L"/out/C:\\in\\x.jpg"},
-      {unix, L"/out", L"bare.dvi", L"/out/bare.dvi"},
-      {unix, L"/", L"/in/x.dvi", L"//x.dvi"},
-      {unix, L"/out/", L"/in/x.dvi", L"/out//x.dvi"},
-      {unix, L"/写真", L"/in/画像.jpg", L"/写真/画像.jpg"},
-      {windows, L"/out", L"C:\\in\\x.jpg", L"/out/x.jpg"},  // Windows: a backslash separates
-      {windows, L"/out", L"/in/a\\b.txt", L"/out/b.txt"},
-      {windows, L"/out", L"C:/in/x.jpg", L"/out/x.jpg"},
-      {windows, L"/out", L"C:\\in/sub\\x.jpg", L"/out/x.jpg"},  // the last "\" wins
+      {unix, L"/out", L"/a/x.jpg", L"/out|x.jpg"},
+      {unix, L"/out", L"/in/readme", L"/out|readme"},  // no extension: no trailing dot
+      {unix, L"/out", L"/in/name.", L"/out|name."},
+      {unix, L"/out", L"/in/.profile", L"/out|.profile"},
+      {unix, L"/out", L"/a.b/readme", L"/out|readme"},
+      {unix, L"/out", L"/in/archive.tar.gz", L"/out|archive.tar.gz"},
+      {unix, L"/out", L"/in/a\\b.txt", L"/out|a\\b.txt"},  // a backslash is part of the name
+      {unix, L"/out", L"x\\b.dvi", L"/out|x\\b.dvi"},
+      {unix, L"/out", L"C:\\in\\x.jpg", L"/out|C:\\in\\x.jpg"},
+      {unix, L"/out", L"bare.dvi", L"/out|bare.dvi"},
+      {unix, L"/", L"/in/x.dvi", L"/|x.dvi"},
+      {unix, L"/out/", L"/in/x.dvi", L"/out/|x.dvi"},
+      {unix, L"/写真", L"/in/画像.jpg", L"/写真|画像.jpg"},
+      {windows, L"/out", L"C:\\in\\x.jpg", L"/out|x.jpg"},  // Windows: a backslash separates
+      {windows, L"/out", L"/in/a\\b.txt", L"/out|b.txt"},
+      {windows, L"/out", L"C:/in/x.jpg", L"/out|x.jpg"},
+      {windows, L"/out", L"C:\\in/sub\\x.jpg", L"/out|x.jpg"},  // the last "\" wins
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(CopyTargetFor(c.folder, c.source, c.format), wxString(c.target))
-        << wxString(c.source);
+    EXPECT_EQ(CopyTargetFor(c.folder, c.source, c.format), Joined(c.target)) << wxString(c.source);
   }
 }
 

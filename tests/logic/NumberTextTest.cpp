@@ -3,8 +3,10 @@
 #include <clocale>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "settings/NumberText.h"
+#include "support/Platform.h"
 
 namespace {
 TEST(NumberText, SixteenSignificantDigitsInGeneralNotation) {
@@ -110,7 +112,11 @@ TEST(NumberText, StoredTextIsTheCFormatOfPercentG) {
   };
   // The same text whatever locale the C library is in: "%g" itself gives "2,5" in German.
   const std::string before = std::setlocale(LC_ALL, nullptr);
-  for (const char* locale : {"C", "C.UTF-8", "de_DE.UTF-8", "ja_JP.UTF-8"}) {
+  // Windows names its locales by language and country and has no C.UTF-8.
+  const std::vector<const char*> locales =
+      kOnWindows ? std::vector<const char*>{"C", "German_Germany.1252", "Japanese_Japan.932"}
+                 : std::vector<const char*>{"C", "C.UTF-8", "de_DE.UTF-8", "ja_JP.UTF-8"};
+  for (const char* locale : locales) {
     if (!std::setlocale(LC_ALL, locale)) {
       ADD_FAILURE() << locale << " is not installed (scripts/deps generates it)";
       continue;

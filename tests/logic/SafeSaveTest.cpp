@@ -178,14 +178,14 @@ TEST(ReplaceFileContents, AFailureKeepsTheOldFileAndLeavesNoTemporary) {
   }
 }
 
+// Links, owners, modes and small file systems: POSIX systems only.
+#ifndef _WIN32
 struct stat StatOf(const wxString& path) {
   struct stat st {};
   EXPECT_EQ(::stat(FileNameBytes(path).c_str(), &st), 0) << path;
   return st;
 }
 
-// Links, owners, modes and small file systems: POSIX systems only.
-#ifndef _WIN32
 TEST(SaveFileSafely, ALinkStaysAndTheFileItNamesGetsTheBytes) {
   const struct {
     const char* what;

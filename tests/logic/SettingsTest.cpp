@@ -11,6 +11,7 @@
 #include "core/FileOps.h"
 #include "core/TextUtil.h"
 #include "support/CapturingLog.h"
+#include "support/Platform.h"
 #include "support/Scratch.h"
 
 namespace {
@@ -173,6 +174,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(Settings, ASymlinkedFileIsSavedWhereItPointsAndStaysALink) {
+  SKIP_ON_WINDOWS("wine cannot make symbolic links (\"Function not implemented\")");
   ScratchDir dir;
   wxMkdir(dir / "shared");
   const wxString real = dir / "shared/kelvane.ini";
@@ -215,7 +217,10 @@ TEST(Settings, AFileThatCannotBeWrittenStaysAsItIsAndTheReasonIsGiven) {
     EXPECT_EQ(reason, c.reason);
     config.reset();  // the store does not save on its own either
     EXPECT_EQ(ReadBytes(path), before);
-    EXPECT_EQ(fs::status(FileNameBytes(path)).permissions(), fs::perms(c.mode));
+    // Windows has no modes: its C run time shows a read-only file as r--r--r-- and a
+    // folder as rwxrwxrwx.
+    const unsigned mode = !kOnWindows ? c.mode : c.folder ? 0777 : 0444;
+    EXPECT_EQ(fs::status(FileNameBytes(path)).permissions(), fs::perms(mode));
   }
 }
 }  // namespace

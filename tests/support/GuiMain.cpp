@@ -1,6 +1,7 @@
 // Test runner for Kelvane's windows: a bare application object, the toolkit started on the
 // display that xvfb-run provides, and no way for a dialog or assertion to wait for a person.
 #include <wx/app.h>
+#include <wx/evtloop.h>
 #include <wx/log.h>
 
 #include "app/UiLocale.h"
@@ -43,7 +44,14 @@ int main(int argc, char** argv) {
   delete wxLog::SetActiveTarget(new wxLogStderr);
   CancelStrayDialogs stray;
   stray.Register();
-  const int rc = RUN_ALL_TESTS();
+  // An active loop, as the program's main loop is: wxMSW's Yield dispatches the queued
+  // messages (keys among them) through it, and without one leaves them in the queue.
+  wxGUIEventLoop loop;
+  int rc = 0;
+  {
+    wxEventLoopActivator active(&loop);
+    rc = RUN_ALL_TESTS();
+  }
   stray.Unregister();
   wxTheApp->OnExit();
   wxEntryCleanup();
