@@ -94,6 +94,11 @@ void RowLoop::FlushBlocks() {
 
 // Shown at each turn rather than for each row: every change of the window costs a round
 // trip to the display, which would make a run of quick programs slow.
+void RowLoop::ShowResults() {
+  for (long row : m_unshownResults) m_list->SetRowResult(row, ResultText(m_results[row]));
+  m_unshownResults.clear();
+}
+
 void RowLoop::ShowProgress() {
   if (m_currentRow != m_shownRow && m_currentRow >= 0) {
     if (m_shownRow >= 0) m_list->SetItemState(m_shownRow, 0, wxLIST_STATE_SELECTED);
@@ -117,6 +122,7 @@ void RowLoop::Turn(bool force) {
   // The progress is shown less often than the loop turns: each showing costs repaints.
   if (force || now - m_lastProgress >= 200) {
     m_lastProgress = now;
+    ShowResults();
     ShowProgress();
   }
   wxLog::FlushActive();
@@ -137,7 +143,7 @@ void RowLoop::StartRow(long row) {
   };
   const auto finish = [&](RowOutcome outcome) {
     m_results[row] = RowResult{outcome, 0};
-    m_list->SetRowResult(row, ResultText(m_results[row]));
+    m_unshownResults.push_back(row);
     m_blockDone[row] = true;
     ++m_done;
     FlushBlocks();
@@ -224,7 +230,7 @@ void RowLoop::FinishRow(Slot& slot) {
     result.outcome = RowOutcome::Success;
   }
   m_results[row] = result;
-  m_list->SetRowResult(row, ResultText(result));
+  m_unshownResults.push_back(row);
   m_blockDone[row] = true;
   ++m_done;
   FlushBlocks();
@@ -276,6 +282,7 @@ RunSummary RowLoop::Run() {
     m_list->SetRowResult(row, ResultText(m_results[row]));
   }
   if (m_stopRequested) RunningProgram::EndLeftovers();
+  ShowResults();
   FlushBlocks();
   summary.elapsedMs = (wxGetUTCTimeMillis() - m_started).GetValue();
   for (const RowResult& r : m_results) {

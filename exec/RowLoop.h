@@ -78,6 +78,8 @@ class RowLoop {
   void StartRow(long row);
   void FinishRow(Slot& slot);
   void Turn(bool force);
+  /// The results of the rows that ended since the last showing, into the list.
+  void ShowResults();
   void ShowProgress();
   void FlushBlocks();
 
@@ -90,6 +92,7 @@ class RowLoop {
   int m_rows = 0;
   int m_done = 0;
   std::vector<RowResult> m_results;
+  std::vector<long> m_unshownResults;
   std::vector<std::vector<wxString>> m_blocks;  // each row's log lines, until shown
   std::vector<bool> m_blockDone;
   long m_nextBlock = 0;  // the first row whose lines are not all shown yet
