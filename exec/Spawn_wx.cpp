@@ -192,10 +192,7 @@ RunningProgram::RunningProgram(const std::vector<std::string>& argv, OutputSink 
 RunningProgram::~RunningProgram() {
   Impl& p = *m_impl;
   if (!p.started || p.exited) return;
-  if (p.job.Get())
-    TerminateJobObject(p.job.Get(), 1);
-  else
-    TerminateProcess(p.process.Get(), 1);
+  Stop();
   WaitForSingleObject(p.process.Get(), 5000);
 }
 
