@@ -22,16 +22,6 @@ namespace fs = std::filesystem;
 
 fs::path Native(const wxString& path) { return fs::path(FileNameBytes(path)); }
 
-std::set<wxString> Entries(const wxString& folder) {
-  std::set<wxString> names;
-  wxDir dir(folder);
-  wxString name;
-  for (bool more = dir.GetFirst(&name, wxString(), wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN); more;
-       more = dir.GetNext(&name))
-    names.insert(name);
-  return names;
-}
-
 // Kills the test program when a copy hangs (a FIFO opened for reading waits for a writer).
 class Watchdog {
  public:

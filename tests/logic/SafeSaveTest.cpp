@@ -19,25 +19,14 @@
 #include "core/FileOps.h"
 #include "core/SafeSave.h"
 #include "core/TextUtil.h"
-#include "support/Platform.h"
 #include "support/CapturingLog.h"
+#include "support/Platform.h"
 #include "support/Scratch.h"
 
 namespace {
 namespace fs = std::filesystem;
 
 fs::path Native(const wxString& path) { return NativePath(path); }
-
-std::set<wxString> Entries(const wxString& folder) {
-  std::set<wxString> names;
-  if (!wxDir::Exists(folder)) return names;
-  wxDir dir(folder);
-  wxString name;
-  for (bool more = dir.GetFirst(&name, wxString(), wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN); more;
-       more = dir.GetNext(&name))
-    names.insert(name);
-  return names;
-}
 
 #ifdef _WIN32
 // Windows has no file modes beyond read-only, no file size limit and no tmpfs: the mode

@@ -56,6 +56,17 @@ bool WriteBytes(const wxString& path, const std::string& bytes) {
   return file.Close() && ok;
 }
 
+std::set<wxString> Entries(const wxString& folder) {
+  std::set<wxString> names;
+  if (!wxDir::Exists(folder)) return names;
+  wxDir dir(folder);
+  wxString name;
+  for (bool more = dir.GetFirst(&name, wxString(), wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN); more;
+       more = dir.GetNext(&name))
+    names.insert(name);
+  return names;
+}
+
 std::string ReadBytes(const wxString& path) {
   wxFFile file(path, "rb");
   if (!file.IsOpened()) return std::string();

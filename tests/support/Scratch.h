@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 
 /// A fresh folder under the system's temporary folder, removed with everything in it when
@@ -27,6 +28,9 @@ class ScratchDir {
 
 /// Writes bytes to a file (created or replaced); true on success.
 bool WriteBytes(const wxString& path, const std::string& bytes);
+/// The names in a folder, hidden ones and subfolders included (a leftover temporary file
+/// shows here); empty when the folder is not there.
+std::set<wxString> Entries(const wxString& folder);
 /// The whole file as bytes; empty when it cannot be read.
 std::string ReadBytes(const wxString& path);
 /// A stand-in tool shipped with the tests (tests/tools/NAME; on Windows NAME.exe built from
