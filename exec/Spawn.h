@@ -1,13 +1,15 @@
 #pragma once
 // Starting outside programs and following them while they run: the only place where
 // Kelvane starts processes. No shell is involved; the arguments reach the program as the
-// given bytes. Each program starts in the current working folder, with its standard input
-// empty (the null device) and in a process group of its own, so that stopping it also
-// ends whatever it started.
+// given bytes. Each program starts in the folder it is given (Kelvane's own working folder
+// stays as it is), with its standard input empty (the null device) and in a process group
+// of its own, so that stopping it also ends whatever it started. A RunningProgram belongs
+// to one thread at a time.
 
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,11 +37,12 @@ struct ProgramTimings {
 /// One outside program, started at construction and followed until it has ended.
 class RunningProgram {
  public:
-  /// Starts argv[0] (looked for on PATH when it names no folder). `out` and `err` get what
-  /// it writes on its standard output and error. When it cannot start, Ended() is true at
-  /// once, End().started false and StartError() says why.
+  /// Starts argv[0] (looked for on PATH when it names no folder) in `folder` (the file-name
+  /// bytes; empty: the current working folder). `out` and `err` get what it writes on its
+  /// standard output and error. When it cannot start, Ended() is true at once,
+  /// End().started false and StartError() says why.
   RunningProgram(const std::vector<std::string>& argv, OutputSink out, OutputSink err,
-                 ProgramTimings timings = {});
+                 ProgramTimings timings = {}, const std::string& folder = std::string());
   /// A program still running is stopped (its group killed) without waiting.
   ~RunningProgram();
   RunningProgram(const RunningProgram&) = delete;
@@ -62,7 +65,7 @@ class RunningProgram {
                       std::chrono::milliseconds timeout);
 
   /// Ends every process still left in the groups of programs that have ended (a tool's
-  /// background child); called when a run is stopped and when Kelvane quits.
+  /// background child); called when a run is stopped and when Kelvane quits. Any thread.
   static void EndLeftovers();
 
   struct Impl;
@@ -70,6 +73,11 @@ class RunningProgram {
  private:
   std::unique_ptr<Impl> m_impl;
 };
+
+/// The folder a program started in `folder` (file-name bytes) finds itself in, as the
+/// system names it (absolute; on POSIX systems with links resolved, as getcwd gives it);
+/// nothing when `folder` is no folder that can be entered.
+std::optional<std::string> EnterableFolder(const std::string& folder);
 
 /// The result of RunProgram: how it ended and all that it wrote.
 struct ProgramResult {

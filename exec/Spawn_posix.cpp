@@ -9,8 +9,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <mutex>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -70,7 +75,12 @@ bool GroupAlive(pid_t group) {
   return alive;
 }
 
-// Groups whose leader has ended while something else of them still ran.
+// Groups whose leader has ended while something else of them still ran; the runner's
+// thread adds to them, and the window's thread ends them at quit.
+std::mutex& LeftoversLock() {
+  static std::mutex lock;
+  return lock;
+}
 std::vector<pid_t>& Leftovers() {
   static std::vector<pid_t> groups;
   return groups;
@@ -79,8 +89,10 @@ std::vector<pid_t>& Leftovers() {
 struct SpawnSetup {
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attr;
-  SpawnSetup(int out, int err) {
+  SpawnSetup(int out, int err, const std::string& folder) {
     posix_spawn_file_actions_init(&actions);
+    // The program's own working folder; Kelvane's stays where it is.
+    if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, err, STDERR_FILENO);
@@ -168,14 +180,17 @@ struct RunningProgram::Impl {
       } else {
         status = -1;
       }
-      if (GroupAlive(pid)) Leftovers().push_back(pid);
+      if (GroupAlive(pid)) {
+        const std::lock_guard<std::mutex> hold(LeftoversLock());
+        Leftovers().push_back(pid);
+      }
       return;
     }
   }
 };
 
 RunningProgram::RunningProgram(const std::vector<std::string>& argv, OutputSink out, OutputSink err,
-                               ProgramTimings timings)
+                               ProgramTimings timings, const std::string& folder)
     : m_impl(std::make_unique<Impl>()) {
   Impl& p = *m_impl;
   p.sinks[0] = std::move(out);
@@ -207,7 +222,7 @@ RunningProgram::RunningProgram(const std::vector<std::string>& argv, OutputSink 
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   {
-    SpawnSetup setup(fds[0][1], fds[1][1]);
+    SpawnSetup setup(fds[0][1], fds[1][1], folder);
     const int rc = posix_spawnp(&p.pid, args[0], &setup.actions, &setup.attr, args.data(), environ);
     if (rc != 0) {
       fail(argv[0], rc);
@@ -296,7 +311,10 @@ void RunningProgram::WaitAny(const std::vector<RunningProgram*>& programs,
 
 void RunningProgram::EndLeftovers() {
   std::vector<pid_t> groups;
-  groups.swap(Leftovers());
+  {
+    const std::lock_guard<std::mutex> hold(LeftoversLock());
+    groups.swap(Leftovers());
+  }
   for (pid_t g : groups)
     if (GroupAlive(g)) kill(-g, SIGTERM);
   const auto deadline = Clock::now() + ProgramTimings{}.killDelay;
@@ -304,4 +322,16 @@ void RunningProgram::EndLeftovers() {
     while (GroupAlive(g) && Clock::now() < deadline) poll(nullptr, 0, 10);
     if (GroupAlive(g)) kill(-g, SIGKILL);
   }
+}
+
+std::optional<std::string> EnterableFolder(const std::string& folder) {
+  if (folder.empty()) return std::nullopt;
+  char* real = realpath(folder.c_str(), nullptr);
+  if (!real) return std::nullopt;
+  std::string path(real);
+  std::free(real);
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || access(path.c_str(), X_OK) != 0)
+    return std::nullopt;
+  return path;
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <mutex>
 #include <vector>
 
 #include "core/TextUtil.h"
@@ -104,9 +105,20 @@ bool JobHasProcesses(HANDLE job) {
 }
 
 // Jobs whose program has ended while something it started still ran.
+// Jobs whose program has ended while something else in them still ran; the runner's
+// thread adds to them, and the window's thread ends them at quit.
+std::mutex& LeftoversLock() {
+  static std::mutex lock;
+  return lock;
+}
 std::vector<HANDLE>& Leftovers() {
   static std::vector<HANDLE> jobs;
   return jobs;
+}
+
+bool IsRelative(const std::wstring& path) {
+  if (path.empty() || path[0] == L'\\' || path[0] == L'/') return false;
+  return !(path.size() >= 2 && path[1] == L':');
 }
 }  // namespace
 
@@ -130,7 +142,7 @@ struct RunningProgram::Impl {
 };
 
 RunningProgram::RunningProgram(const std::vector<std::string>& argv, OutputSink out, OutputSink err,
-                               ProgramTimings timings)
+                               ProgramTimings timings, const std::string& folder)
     : m_impl(std::make_unique<Impl>()) {
   Impl& p = *m_impl;
   p.sinks[0] = std::move(out);
@@ -140,7 +152,11 @@ RunningProgram::RunningProgram(const std::vector<std::string>& argv, OutputSink 
     p.startError = "no program";
     return;
   }
-  const std::wstring program = FindProgram(Wide(argv[0]));
+  const std::wstring where = Wide(folder);
+  std::wstring program = FindProgram(Wide(argv[0]));
+  // A relative path names a program in the folder the program starts in, as it did when
+  // Kelvane itself moved there.
+  if (!program.empty() && !where.empty() && IsRelative(program)) program = where + L"\\" + program;
   if (program.empty()) {
     p.startError = argv[0] + ": " + ErrorText(ERROR_FILE_NOT_FOUND);
     return;
@@ -177,7 +193,7 @@ RunningProgram::RunningProgram(const std::vector<std::string>& argv, OutputSink 
   // No console window for console programs; suspended until it is in the job.
   if (!CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, TRUE,
                       CREATE_NO_WINDOW | CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT, nullptr,
-                      nullptr, &startup, &info)) {
+                      where.empty() ? nullptr : where.c_str(), &startup, &info)) {
     p.startError = argv[0] + ": " + ErrorText(GetLastError());
     return;
   }
@@ -213,7 +229,10 @@ bool RunningProgram::Service() {
   p.ReadPipes();  // what it wrote before it ended is in the pipes already
   for (Handle& pipe : p.pipes) pipe.Close();
   if (p.job.Get() && JobHasProcesses(p.job.Get())) {
-    Leftovers().push_back(p.job.Get());
+    {
+      const std::lock_guard<std::mutex> hold(LeftoversLock());
+      Leftovers().push_back(p.job.Get());
+    }
     *p.job.Out() = nullptr;  // kept open: closing it would end what the program left running
   }
   p.done = true;
@@ -261,9 +280,27 @@ void RunningProgram::WaitAny(const std::vector<RunningProgram*>& programs,
 
 void RunningProgram::EndLeftovers() {
   std::vector<HANDLE> jobs;
-  jobs.swap(Leftovers());
+  {
+    const std::lock_guard<std::mutex> hold(LeftoversLock());
+    jobs.swap(Leftovers());
+  }
   for (HANDLE job : jobs) {
     TerminateJobObject(job, 1);
     CloseHandle(job);
   }
+}
+
+std::optional<std::string> EnterableFolder(const std::string& folder) {
+  if (folder.empty()) return std::nullopt;
+  const std::wstring wide = Wide(folder);
+  const DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (size == 0) return std::nullopt;
+  std::wstring full(size, L'\0');
+  const DWORD n = GetFullPathNameW(wide.c_str(), size, &full[0], nullptr);
+  if (n == 0 || n >= size) return std::nullopt;
+  full.resize(n);
+  const DWORD attributes = GetFileAttributesW(full.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+    return std::nullopt;
+  return Utf8(full);
 }
