@@ -1,12 +1,8 @@
 #include "app/MainFrame.h"
 
-#include <wx/dcclient.h>
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
-
-#include <algorithm>
-#include <iterator>
 
 #include "app/QuitSignals.h"
 #include "app/Settings.h"
@@ -17,32 +13,6 @@
 #include "core/LogPane.h"
 #include "core/PendingLog.h"
 #include "filelist/FileExecList.h"
-
-namespace {
-// Everything that changes the list, starts a run or opens a dialog is off during a run.
-const int kRunLockedCommands[] = {ID_ADD_FILES,
-                                  ID_ADD_FOLDER,
-                                  ID_SAVE_LIST,
-                                  ID_CLEAR_LIST,
-                                  ID_REMOVE_OTHER_EXT,
-                                  ID_FILTER,
-                                  ID_COPY,
-                                  ID_RUN,
-                                  ID_EXEC_SETTINGS,
-                                  ID_DRY_RUN,
-                                  ID_KEEP_FAILED,
-                                  ID_JPEG2EPS,
-                                  ID_CONVERT_JPG_EPS2,
-                                  ID_CONVERT_RLE_EPS2,
-                                  ID_CONVERT_LZW_EPS2,
-                                  ID_CONVERT_EPS_PNG,
-                                  ID_VERSION};
-
-bool IsRunLocked(int id) {
-  return std::find(std::begin(kRunLockedCommands), std::end(kRunLockedCommands), id) !=
-         std::end(kRunLockedCommands);
-}
-}  // namespace
 
 wxBEGIN_EVENT_TABLE(vaVorUriri, wxFrame)
   EVT_MENU(ID_ADD_FILES, vaVorUriri::OnAddFiles)
@@ -66,8 +36,6 @@ wxBEGIN_EVENT_TABLE(vaVorUriri, wxFrame)
   EVT_MENU(ID_VERSION, vaVorUriri::OnVersion)
   EVT_MENU_HIGHLIGHT(wxID_EXIT, vaVorUriri::OnQuitHighlight)
   EVT_CHAR_HOOK(vaVorUriri::OnCharHook)
-  EVT_PAINT(vaVorUriri::OnPaint)
-  EVT_SIZE(vaVorUriri::OnSize)
 wxEND_EVENT_TABLE()
 
 vaVorUriri::vaVorUriri(wxWindow* parent, const wxString& title, const wxPoint& pos,
@@ -96,7 +64,7 @@ vaVorUriri::vaVorUriri(wxWindow* parent, const wxString& title, const wxPoint& p
   m_logPane = new wxTextCtrl(panes, wxID_ANY, wxString(), wxPoint(0, 0), wxSize(200, 200),
                              wxTE_MULTILINE | wxTE_READONLY | wxSUNKEN_BORDER, wxDefaultValidator,
                              wxS("text"));
-  m_fileList->beforeRowsChange = [this] { RememberRowsForUndo(); };
+  m_fileList->SetUndoHistory(&m_undo);
   m_logTarget = std::make_unique<LogPaneTarget>(m_logPane);
   wxLog::SetActiveTarget(m_logTarget.get());
   m_previousLogTarget = before;
@@ -116,11 +84,11 @@ vaVorUriri::vaVorUriri(wxWindow* parent, const wxString& title, const wxPoint& p
   SetAutoLayout(true);
   Layout();
 
-  // A command that is off during a run is dropped, not kept for after it (a key pressed
-  // meanwhile still reaches the window as an event).
+  // A command that is off is dropped, whatever way it came (a key, a menu, a test's event).
   Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
-    if (!(m_running && IsRunLocked(event.GetId()))) event.Skip();
+    if (CommandAllowed(event.GetId())) event.Skip();
   });
+  Bind(EVT_RUN_REPORT, &vaVorUriri::OnRunReport, this);
   InstallQuitSignalHandlers();
   m_signalCheck.SetOwner(this);
   m_signalCheck.Start(100);
@@ -128,6 +96,7 @@ vaVorUriri::vaVorUriri(wxWindow* parent, const wxString& title, const wxPoint& p
 
 vaVorUriri::~vaVorUriri() {
   m_signalCheck.Stop();
+  m_run.reset();  // a run still going ends with its programs before anything else goes
   RunningProgram::EndLeftovers();  // what a tool left running goes with Kelvane
   // Normally the close handler has saved already; this covers a window deleted otherwise.
   wxString reason;
@@ -226,13 +195,22 @@ void vaVorUriri::CreateMenus() {
   m_menuBar->Append(eps, L"EPS(&E)");
   m_menuBar->Append(help, L"ヘルプ(&H)");
   SetMenuBar(m_menuBar);
-  EnableRunCommands(true);
+  UpdateCommandStates();
   m_menuKeys = MenuKeyBindings(*m_menuBar);
 }
 
-void vaVorUriri::EnableRunCommands(bool enable) {
-  for (int id : kRunLockedCommands) m_menuBar->Enable(id, enable);
-  m_menuBar->Enable(ID_STOP, !enable);
+bool vaVorUriri::CommandAllowed(int id) const {
+  if (id == ID_STOP) return IsRunning();
+  // During a run the rows, the settings and the working folder belong to it: only what
+  // leaves them alone can be given (quitting stops the run first).
+  if (IsRunning()) return id == wxID_EXIT;
+  return true;
+}
+
+void vaVorUriri::UpdateCommandStates() {
+  for (size_t i = 0; i < m_menuBar->GetMenuCount(); ++i)
+    for (wxMenuItem* item : m_menuBar->GetMenu(i)->GetMenuItems())
+      if (!item->IsSeparator() && !item->IsSubMenu()) item->Enable(CommandAllowed(item->GetId()));
 }
 
 void vaVorUriri::OnQuit(wxCommandEvent& WXUNUSED(event)) { QuitWhenIdle(); }
@@ -240,9 +218,9 @@ void vaVorUriri::OnQuit(wxCommandEvent& WXUNUSED(event)) { QuitWhenIdle(); }
 void vaVorUriri::OnClose(wxCloseEvent& WXUNUSED(event)) { QuitWhenIdle(); }
 
 void vaVorUriri::QuitWhenIdle() {
-  if (m_running) {  // the run stops first; its end quits
+  if (m_run) {  // the run stops first; its end quits
     m_quitAfterRun = true;
-    if (m_activeRun) m_activeRun->RequestStop();
+    m_run->RequestStop();
     return;
   }
   SaveAndQuit();
@@ -308,12 +286,5 @@ void vaVorUriri::OnCharHook(wxKeyEvent& event) {
     case KeyAction::None:
       break;
   }
-  event.Skip();
-}
-
-void vaVorUriri::OnPaint(wxPaintEvent& WXUNUSED(event)) { wxPaintDC dc(this); }
-
-void vaVorUriri::OnSize(wxSizeEvent& event) {
-  Refresh();
   event.Skip();
 }

@@ -17,7 +17,7 @@
 #include "app/Pickers.h"
 #include "core/Ids.h"
 #include "core/KeyRouting.h"
-#include "exec/RowLoop.h"
+#include "exec/RunSession.h"
 #include "filelist/ListUndo.h"
 #include "settings/ExecSettings.h"
 
@@ -37,16 +37,11 @@ class vaVorUriri : public wxFrame {
   const wxString& GetStartFolder() const { return m_startFolder; }
   /// The file and folder choosers; tests replace them.
   Pickers& GetPickers() { return m_pickers; }
-  bool IsRunning() const { return m_running; }
+  bool IsRunning() const { return m_run != nullptr; }
   /// How long a stopped program has before it is killed, and how long pipes kept open by
   /// what a program left running may hold its row; tests shorten them.
   void SetRunTimings(const ProgramTimings& timings) { m_runTimings = timings; }
 
-  /// Remembers every row of the list as one undo step. Every command that changes rows
-  /// calls it just before the change; the list's own commands through its beforeRowsChange.
-  void RememberRowsForUndo();
-  /// Forgets the step just remembered, for a command that changed nothing after all.
-  void ForgetLastUndoStep();
   /// Whether "元に戻す" can act: a step is remembered and no run goes on.
   bool CanUndo() const;
   /// The remembered steps (tests, and a check of their memory).
@@ -70,8 +65,6 @@ class vaVorUriri : public wxFrame {
   /// Every key pressed in the frame, before any pane sees it (see core/KeyRouting.h).
   void OnCharHook(wxKeyEvent& event);
   FocusPane FocusedPane() const;
-  void OnPaint(wxPaintEvent& event);
-  void OnSize(wxSizeEvent& event);
   // Adding files.
   void OnAddFiles(wxCommandEvent& event);
   void OnAddFolder(wxCommandEvent& event);
@@ -96,19 +89,25 @@ class vaVorUriri : public wxFrame {
   /// jpeg2ps and the four convert commands, one table.
   void OnConversion(wxCommandEvent& event);
   RunRecipe RunCommandRecipe() const;
-  /// Runs the recipe over the list; the commands that would change the list or start
-  /// another run are off meanwhile.
+  /// Starts a run of the recipe over the list; returns at once.
   void RunRows(RunRecipe recipe);
-  void EnableRunCommands(bool enable);
+  /// The runner has something to show; at the run's end the session goes.
+  void OnRunReport(wxThreadEvent& event);
+  /// An undo step around one command's change of the rows (see UndoStep).
+  UndoStep ListChange();
+  /// Whether the menu command `id` can be given now: during a run only those that do not
+  /// touch the list, the settings or a dialog (Stop, quit, undo's own check aside).
+  bool CommandAllowed(int id) const;
+  /// Enables every menu item as CommandAllowed says; called whenever a run starts or ends.
+  void UpdateCommandStates();
   void OnSignalCheck(wxTimerEvent& event);
   /// Stops a run that goes on and quits when it has ended; quits at once otherwise.
   void QuitWhenIdle();
   /// Writes the settings (a box says so when they cannot be) and closes the window.
   void SaveAndQuit();
 
-  /// True while a run or conversion goes on: a second one does not start meanwhile.
-  bool m_running = false;
-  RowLoop* m_activeRun = nullptr;
+  /// The run that goes on, if any: a second one does not start meanwhile.
+  std::unique_ptr<RunSession> m_run;
   bool m_quitAfterRun = false;
   ProgramTimings m_runTimings;
   wxTimer m_signalCheck;

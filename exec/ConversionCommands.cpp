@@ -4,7 +4,7 @@
 
 #include "app/MainFrame.h"
 #include "core/Messages.h"
-#include "exec/RowLoop.h"
+#include "exec/RunSession.h"
 #include "filelist/PathRules.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "app/MainFrame.h"
 #include "core/Messages.h"
 #include "exec/CommandLine.h"
-#include "exec/RowLoop.h"
+#include "exec/RunSession.h"
 #include "filelist/FileExecList.h"
 #include "filelist/PathRules.h"
 
@@ -26,35 +26,29 @@ RunRecipe vaVorUriri::RunCommandRecipe() const {
 }
 
 void vaVorUriri::OnRun(wxCommandEvent& WXUNUSED(event)) {
-  if (m_running) return;
   if (const auto missing = MissingProgramMessage(m_execSettings)) return LogLine(this, *missing);
   RunRows(RunCommandRecipe());
 }
 
 void vaVorUriri::OnDryRun(wxCommandEvent& WXUNUSED(event)) {
-  if (m_running) return;
   if (const auto missing = MissingProgramMessage(m_execSettings)) return LogLine(this, *missing);
-  LogDryRun(this, m_fileList, RunCommandRecipe());
+  LogDryRun(this, m_fileList->Rows(), RunCommandRecipe());
 }
 
 void vaVorUriri::OnStop(wxCommandEvent& WXUNUSED(event)) {
-  if (m_activeRun) m_activeRun->RequestStop();
+  if (m_run) m_run->RequestStop();
 }
 
 void vaVorUriri::RunRows(RunRecipe recipe) {
-  if (m_running) return;
-  m_running = true;
-  EnableRunCommands(false);
-  m_fileList->SetLocked(true);
-  {
-    RowLoop loop(this, m_fileList, std::move(recipe), m_runTimings);
-    m_activeRun = &loop;
-    loop.Run();
-    m_activeRun = nullptr;
-  }
-  m_fileList->SetLocked(false);
-  EnableRunCommands(true);
-  m_running = false;
+  if (m_run) return;
+  m_run = std::make_unique<RunSession>(this, m_fileList, std::move(recipe), m_runTimings);
+  UpdateCommandStates();
+}
+
+void vaVorUriri::OnRunReport(wxThreadEvent& WXUNUSED(event)) {
+  if (!m_run || !m_run->Update()) return;
+  m_run.reset();
+  UpdateCommandStates();
   // The close box, Ctrl-Q or a signal came during the run: it has stopped, now quit.
   if (m_quitAfterRun) Destroy();
 }

@@ -18,8 +18,11 @@ void vaVorUriri::OnAddFiles(wxCommandEvent& WXUNUSED(event)) {
   const auto paths = m_pickers.chooseFiles(this, L"ファイルリストにファイルを追加",
                                            AddFilesWildcard(m_execSettings.extension));
   if (!paths) return;
-  if (!paths->empty()) RememberRowsForUndo();
-  for (const wxString& path : *paths) m_fileList->AppendPath(path);
+  {
+    const UndoStep step = ListChange();
+    m_fileList->Rows().AppendPaths(std::vector<wxString>(paths->begin(), paths->end()));
+  }
+  m_fileList->RowsChanged();
   LogAndShow(this, AddedMessage(static_cast<int>(paths->size())));
 }
 
@@ -32,14 +35,15 @@ void vaVorUriri::OnAddFolder(wxCommandEvent& WXUNUSED(event)) {
 
   wxDir dir(*folder);  // a folder that cannot be opened is reported by the toolkit
   if (!dir.IsOpened()) return;
-  RememberRowsForUndo();
-  int count = 0;
+  std::vector<wxString> paths;
   wxString name;
   for (bool more = dir.GetFirst(&name, wxString(), wxDIR_FILES | wxDIR_HIDDEN); more;
-       more = dir.GetNext(&name)) {
-    m_fileList->AppendPath(FolderEntryPath(*folder, name));
-    ++count;
+       more = dir.GetNext(&name))
+    paths.push_back(FolderEntryPath(*folder, name));
+  {
+    const UndoStep step = ListChange();
+    m_fileList->Rows().AppendPaths(paths);
   }
-  if (count == 0) ForgetLastUndoStep();
-  LogAndShow(this, AddedMessage(count));
+  m_fileList->RowsChanged();
+  LogAndShow(this, AddedMessage(static_cast<int>(paths.size())));
 }

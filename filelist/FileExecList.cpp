@@ -1,25 +1,10 @@
 #include "filelist/FileExecList.h"
 
-#include <wx/filefn.h>
-#include <wx/filename.h>
-#include <wx/log.h>
 #include <wx/menu.h>
 
-#include <cstdint>
-#include <set>
-#include <string>
-#include <utility>
-
-#include "core/FileOps.h"
 #include "core/Ids.h"
 #include "core/Messages.h"
-#include "core/SafeCopy.h"
 #include "core/SafeSave.h"
-#include "core/TextUtil.h"
-#include "filelist/FilterRules.h"
-#include "filelist/ListRules.h"
-#include "filelist/PathRules.h"
-#include "filelist/RowResults.h"
 
 wxBEGIN_EVENT_TABLE(FileExecList, wxListCtrl)
   EVT_MENU(ID_LIST_CLEAR, FileExecList::OnDeleteSelected)
@@ -27,9 +12,9 @@ wxBEGIN_EVENT_TABLE(FileExecList, wxListCtrl)
   EVT_LIST_ITEM_RIGHT_CLICK(ID_FILE_LIST, FileExecList::OnItemRightClick)
 wxEND_EVENT_TABLE()
 
-FileExecList::FileExecList(wxWindow* parent, wxFrame* frame, wxWindowID id, const int widths[3],
+FileExecList::FileExecList(wxWindow* parent, wxFrame* frame, wxWindowID id, const int widths[4],
                            const wxPoint& pos, const wxSize& size, long style)
-    : wxListCtrl(parent, id, pos, size, style), m_frame(frame) {
+    : wxListCtrl(parent, id, pos, size, style | wxLC_VIRTUAL), m_frame(frame) {
   InsertColumn(0, L"ファイル名", wxLIST_FORMAT_LEFT, widths[0]);
   InsertColumn(1, L"拡張子", wxLIST_FORMAT_CENTRE, widths[1]);
   InsertColumn(2, L"フィルター", wxLIST_FORMAT_CENTRE, widths[2]);
@@ -38,37 +23,30 @@ FileExecList::FileExecList(wxWindow* parent, wxFrame* frame, wxWindowID id, cons
   popupShower = [this](wxMenu& menu, const wxPoint& point) { PopupMenu(&menu, point); };
 }
 
+wxString FileExecList::OnGetItemText(long item, long column) const {
+  return m_rows.CellText(item, static_cast<int>(column));
+}
+
+void FileExecList::RowsChanged() {
+  // The selection belongs to rows that may have moved or gone.
+  if (GetSelectedItemCount() > 0) SetItemState(-1, 0, wxLIST_STATE_SELECTED);
+  SetItemCount(m_rows.Count());
+  Refresh();
+}
+
+void FileExecList::TextsChanged() { Refresh(); }
+
 void FileExecList::InsertPath(long index, const wxString& path) {
-  const long row = InsertItem(index, path, 0);
-  SetItemData(row, static_cast<std::int32_t>(index));
-  SetItem(row, 1, RowExtensionOf(path));
+  m_rows.InsertPath(index, path);
+  RowsChanged();
 }
 
-void FileExecList::AppendPath(const wxString& path) { InsertPath(GetItemCount(), path); }
-
-wxString FileExecList::GetRowPath(long row) const {
-  if (row < 0 || row >= GetItemCount()) return wxString();
-  return GetItemText(row, 0);
-}
-
-wxString FileExecList::GetRowExtension(long row) const {
-  if (row < 0 || row >= GetItemCount()) return wxString();
-  return AsciiLower(GetItemText(row, 1));
-}
-
-int wxCALLBACK CompareAscending(wxIntPtr a, wxIntPtr b, wxIntPtr WXUNUSED(sortData)) {
-  const auto x = static_cast<std::int32_t>(a), y = static_cast<std::int32_t>(b);
-  return x < y ? -1 : (x > y ? 1 : 0);
-}
-
-int wxCALLBACK CompareDescending(wxIntPtr a, wxIntPtr b, wxIntPtr sortData) {
-  return CompareAscending(b, a, sortData);
-}
+void FileExecList::AppendPath(const wxString& path) { InsertPath(m_rows.Count(), path); }
 
 void FileExecList::OnColumnClick(wxListEvent& WXUNUSED(event)) {
   if (m_locked) return;
-  SortItems(m_sortAscending ? CompareAscending : CompareDescending, 0);
-  m_sortAscending = !m_sortAscending;
+  m_rows.SortByInsertion();
+  RowsChanged();
 }
 
 void FileExecList::OnItemRightClick(wxListEvent& event) { ShowRowPopup(event.GetPoint()); }
@@ -105,147 +83,62 @@ void FileExecList::DeleteSelectedRows() {
   ProcessWindowEvent(command);
 }
 
-ListSnapshot FileExecList::TakeSnapshot() const {
-  ListSnapshot snapshot = ListSnapshot::Of(*this);
-  snapshot.sortAscending = m_sortAscending;
-  return snapshot;
+std::vector<long> FileExecList::SelectedRows() const {
+  std::vector<long> rows;
+  for (long row = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); row != -1;
+       row = GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+    rows.push_back(row);
+  return rows;
 }
 
 void FileExecList::Restore(const ListSnapshot& snapshot) {
-  snapshot.RestoreInto(*this);
-  m_sortAscending = snapshot.sortAscending;
+  m_rows.Restore(snapshot);
+  RowsChanged();
 }
 
 void FileExecList::OnDeleteSelected(wxCommandEvent& WXUNUSED(event)) {
   if (m_locked) return;
-  if (beforeRowsChange && GetSelectedItemCount() > 0) beforeRowsChange();
-  int count = 0;
-  long n = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
-  while (n != -1) {
-    DeleteItem(n);
-    ++count;
-    n = GetNextItem(n - 1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+  long count = 0;
+  {
+    std::optional<UndoStep> step;
+    if (m_undo) step.emplace(*m_undo, m_rows);
+    count = m_rows.DeleteRows(SelectedRows());
   }
-  LogAndShow(m_frame, wxString::Format(wxS("Clear %d files."), count));
+  if (count > 0) RowsChanged();
+  LogAndShow(m_frame, wxString::Format(wxS("Clear %ld files."), count));
 }
 
 int FileExecList::RemoveOtherExtensions(const wxString& extension) {
-  const wxString keep = AsciiUpper(extension);
-  int count = 0;
-  wxListItem item;
-  item.SetColumn(1);
-  item.SetMask(wxLIST_MASK_TEXT);
-  long row = GetNextItem(-1, wxLIST_NEXT_ALL, 0);
-  while (row != -1) {
-    item.SetId(row);
-    if (GetItem(item) && item.GetText() != keep) {
-      DeleteItem(row);
-      ++count;
-      --row;  // the rows behind have moved up
-    }
-    row = GetNextItem(row, wxLIST_NEXT_ALL, 0);
-  }
-  return count;
-}
-
-void FileExecList::CopyFilesTo(const wxString& folder, const std::function<void()>& turnLoop) {
-  int count = 0;
-  // The files this batch has written, by identity: a second row of the same name is skipped
-  // instead of overwriting the first one's copy.
-  std::set<std::pair<std::uint64_t, std::uint64_t>> copied;
-  for (long row = 0; row < GetItemCount(); ++row) {
-    const wxString source = GetItemText(row, 0);
-    const wxString target = CopyTargetFor(folder, source);
-    const FileState existing = StateOf(target);
-    if (existing.exists && copied.count({existing.device, existing.inode}) != 0) {
-      LogLine(m_frame,
-              wxString::Format(L"%s は同じ名前のファイルを既にコピーしました．スキップします．",
-                               source));
-      continue;
-    }
-    const CopyResult result = CopyFileSafely(source, target, turnLoop);
-    switch (result.outcome) {
-      case CopyOutcome::kCopied: {
-        ++count;
-        SetItem(row, 2, target);
-        const FileState made = StateOf(target);
-        copied.insert({made.device, made.inode});
-        break;
-      }
-      case CopyOutcome::kNotRegular:
-        LogLine(m_frame,
-                wxString::Format(L"%s は通常のファイルではありません．スキップします．", source));
-        break;
-      case CopyOutcome::kSameFile:
-        // Copying a file onto itself would only put it at risk.
-        LogLine(m_frame,
-                wxString::Format(L"%s はコピー元と同じファイルです．スキップします．", source));
-        break;
-      case CopyOutcome::kWriteProtected:
-        LogLine(m_frame, wxString::Format(L"%s は書き込み禁止です．スキップします．", target));
-        break;
-      case CopyOutcome::kFailed:
-        LogLine(m_frame,
-                wxString::Format(L"%s をコピーできませんでした．（%s）", source, result.reason));
-        break;
-    }
-  }
-  wxLogMessage("%s", wxString::Format(L"%d ファイルコピーしました", count));
+  const long count = m_rows.RemoveOtherExtensions(extension);
+  if (count > 0) RowsChanged();
+  return static_cast<int>(count);
 }
 
 bool FileExecList::SaveList(const wxString& path) {
-  std::string bytes;
-  for (long row = 0; row < GetItemCount(); ++row) bytes += TextFileLine(GetItemText(row, 0));
-  return ReplaceFileContents(path, bytes);
+  return ReplaceFileContents(path, m_rows.SaveBytes());
 }
 
 void FileExecList::FilterByNumber(int increment) {
-  if (increment == 0) return;
-  wxListItem item;
-  item.SetMask(wxLIST_MASK_TEXT);
-  item.SetColumn(0);
-  long n = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_DONTCARE);
-  while (n != -1) {
-    item.SetId(n);
-    if (GetItem(item)) {
-      const wxString field = NumberFieldOf(item.GetText());
-      SetItem(n, 2, field);
-      if (!KeepsRow(LeadingInteger(field), increment)) {
-        DeleteItem(n);
-        --n;
-      }
-    }
-    n = GetNextItem(n, wxLIST_NEXT_ALL, wxLIST_STATE_DONTCARE);
-  }
-}
-
-void FileExecList::SetRowResult(long row, const wxString& text) {
-  if (row >= 0 && row < GetItemCount()) SetItem(row, 3, text);
-}
-
-wxString FileExecList::GetRowResult(long row) const {
-  if (row < 0 || row >= GetItemCount()) return wxString();
-  return GetItemText(row, 3);
-}
-
-void FileExecList::ClearResults() {
-  for (long row = 0; row < GetItemCount(); ++row)
-    if (!GetItemText(row, 3).empty()) SetItem(row, 3, wxString());
+  if (m_rows.FilterByNumber(increment) > 0)
+    RowsChanged();
+  else
+    TextsChanged();
 }
 
 int FileExecList::KeepFailedRows() {
-  int count = 0;
-  for (long row = GetItemCount() - 1; row >= 0; --row) {
-    if (IsFailureText(GetItemText(row, 3))) continue;
-    DeleteItem(row);
-    ++count;
-  }
-  return count;
+  const long count = m_rows.KeepFailedRows();
+  if (count > 0) RowsChanged();
+  return static_cast<int>(count);
 }
 
 bool DndFile::OnDropFiles(wxCoord WXUNUSED(x), wxCoord WXUNUSED(y), const wxArrayString& paths) {
   if (m_list->IsLocked()) return false;
-  if (m_list->beforeRowsChange && !paths.empty()) m_list->beforeRowsChange();
-  for (const wxString& path : paths) m_list->AppendPath(path);
+  if (paths.empty()) return true;
+  {
+    std::optional<UndoStep> step;
+    if (m_list->m_undo) step.emplace(*m_list->m_undo, m_list->m_rows);
+    m_list->m_rows.AppendPaths(std::vector<wxString>(paths.begin(), paths.end()));
+  }
+  m_list->RowsChanged();
   return true;
 }

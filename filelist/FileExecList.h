@@ -1,8 +1,8 @@
 #pragma once
-// The list of files every command works on. The control itself is the only store of the
-// rows: column 0 the path as added, column 1 its extension in capitals, column 2 what the
-// filter or copy command wrote, column 3 the last run's result of the row, and as item data
-// the insertion number that a header click sorts by.
+// The list of files every command works on: a virtual list control that shows the rows of
+// its FileRows (column 0 the path as added, column 1 its extension in capitals, column 2
+// what the filter or copy command wrote, column 3 the last run's result). Commands change
+// the rows and then tell the list what changed.
 
 #include <wx/dnd.h>
 #include <wx/frame.h>
@@ -11,7 +11,9 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
+#include "filelist/FileRows.h"
 #include "filelist/ListUndo.h"
 
 class FileExecList : public wxListCtrl {
@@ -20,32 +22,33 @@ class FileExecList : public wxListCtrl {
   FileExecList(wxWindow* parent, wxFrame* frame, wxWindowID id, const int widths[4],
                const wxPoint& pos, const wxSize& size, long style);
 
+  /// The rows; after changing them, call RowsChanged (or ResultsChanged).
+  FileRows& Rows() { return m_rows; }
+  const FileRows& Rows() const { return m_rows; }
+  /// Shows the rows anew after rows were added, deleted or reordered: no row selected.
+  void RowsChanged();
+  /// Shows the texts of the rows anew (results, filter texts), the rows being the same.
+  void TextsChanged();
+
   void InsertPath(long index, const wxString& path);
   void AppendPath(const wxString& path);
   /// Column 0 of the row, or an empty text when there is no such row.
-  wxString GetRowPath(long row) const;
+  wxString GetRowPath(long row) const { return m_rows.GetRowPath(row); }
   /// Column 1 of the row in small letters, or an empty text when there is no such row.
-  wxString GetRowExtension(long row) const;
+  wxString GetRowExtension(long row) const { return m_rows.GetRowExtension(row); }
 
   /// Deletes every row whose extension is not `extension` (any case); gives the count.
   int RemoveOtherExtensions(const wxString& extension);
-  /// Copies every listed file into `folder` (see CopyFileSafely), writing the target into
-  /// column 2 of each row that was copied and logging why any other row was not. A second
-  /// row that would land on a file this call already copied is skipped. `turnLoop` is
-  /// called every few milliseconds while a large file is copied.
-  void CopyFilesTo(const wxString& folder, const std::function<void()>& turnLoop);
   /// Writes one row path per line; true when the whole file was written.
   bool SaveList(const wxString& path);
   /// Keeps the rows whose number field is a multiple of `increment` (never 0).
   void FilterByNumber(int increment);
-
-  /// Column 3: the last run's result of the row.
-  void SetRowResult(long row, const wxString& text);
-  wxString GetRowResult(long row) const;
-  /// Empties column 3 of every row.
-  void ClearResults();
   /// Deletes every row whose result is not a failure; gives the count.
   int KeepFailedRows();
+  /// Column 3: the last run's result of the row.
+  wxString GetRowResult(long row) const { return m_rows.CellText(row, 3); }
+  /// The rows now selected, in order.
+  std::vector<long> SelectedRows() const;
 
   /// While locked (a run goes on) the rows stay as they are: drops, the row popup's
   /// delete and header clicks are refused.
@@ -60,17 +63,17 @@ class FileExecList : public wxListCtrl {
   /// Sends the row popup's command to the list, as choosing its item does.
   void DeleteSelectedRows();
 
-  /// Every row and the next sort direction, for undo.
-  ListSnapshot TakeSnapshot() const;
-  /// Puts back the rows and the sort direction of a snapshot taken of this list.
+  /// Where the list's own commands (delete selected, a drop) keep their undo steps.
+  void SetUndoHistory(UndoHistory* history) { m_undo = history; }
+  /// Puts back the rows of an undo step.
   void Restore(const ListSnapshot& snapshot);
-  /// Called just before the list's own commands change rows (delete selected, a drop):
-  /// the main window remembers the rows for undo there.
-  std::function<void()> beforeRowsChange;
 
   /// Shows a popup menu and returns when it has closed: the list's own PopupMenu. A test
   /// replaces it, since a real popup waits for a person.
   std::function<void(wxMenu& menu, const wxPoint& point)> popupShower;
+
+ protected:
+  wxString OnGetItemText(long item, long column) const override;
 
  private:
   void OnDeleteSelected(wxCommandEvent& event);
@@ -78,9 +81,11 @@ class FileExecList : public wxListCtrl {
   void OnItemRightClick(wxListEvent& event);
 
   wxFrame* m_frame;
-  bool m_sortAscending = true;
+  FileRows m_rows;
+  UndoHistory* m_undo = nullptr;
   bool m_locked = false;
 
+  friend class DndFile;
   wxDECLARE_EVENT_TABLE();
 };
 
@@ -99,7 +104,3 @@ class DndFile : public wxFileDropTarget {
 std::optional<long> PopupRow(long focused, long firstSelected, long count);
 /// Where the row popup opens for a row occupying `rowRect`: its lower left corner.
 wxPoint RowPopupPoint(const wxRect& rowRect);
-
-/// Sort callbacks on the insertion numbers: ascending and descending.
-int wxCALLBACK CompareAscending(wxIntPtr a, wxIntPtr b, wxIntPtr sortData);
-int wxCALLBACK CompareDescending(wxIntPtr a, wxIntPtr b, wxIntPtr sortData);

@@ -1,5 +1,4 @@
 // List maintenance and export: clear, keep one extension, copy and save.
-#include <wx/evtloop.h>
 #include <wx/filename.h>
 
 #include "app/MainFrame.h"
@@ -7,6 +6,7 @@
 #include "core/Constants.h"
 #include "core/Messages.h"
 #include "filelist/FileExecList.h"
+#include "filelist/RowCopy.h"
 
 namespace {
 wxString ClearedMessage(int count) { return wxString::Format(wxS("Clear %d files."), count); }
@@ -25,20 +25,21 @@ void vaVorUriri::OnSaveList(wxCommandEvent& WXUNUSED(event)) {
 }
 
 void vaVorUriri::OnClearList(wxCommandEvent& WXUNUSED(event)) {
-  const int count = m_fileList->GetItemCount();
-  if (count > 0) RememberRowsForUndo();
-  if (!m_fileList->DeleteAllItems()) {
-    if (count > 0) ForgetLastUndoStep();
-    return;
+  long count = 0;
+  {
+    const UndoStep step = ListChange();
+    count = m_fileList->Rows().Clear();
   }
-  Refresh();
-  LogAndShow(this, ClearedMessage(count));
+  m_fileList->RowsChanged();
+  LogAndShow(this, ClearedMessage(static_cast<int>(count)));
 }
 
 void vaVorUriri::OnRemoveOtherExt(wxCommandEvent& WXUNUSED(event)) {
-  RememberRowsForUndo();
-  const int removed = m_fileList->RemoveOtherExtensions(m_execSettings.extension);
-  if (removed == 0) ForgetLastUndoStep();
+  int removed = 0;
+  {
+    const UndoStep step = ListChange();
+    removed = m_fileList->RemoveOtherExtensions(m_execSettings.extension);
+  }
   LogAndShow(this, ClearedMessage(removed));
 }
 
@@ -48,17 +49,17 @@ void vaVorUriri::OnCopy(wxCommandEvent& WXUNUSED(event)) {
   if (!folder) return;
   LogLine(this, *folder);
   Write(*m_config, keys::kCopyFolderPath, *folder);
-  // The window repaints meanwhile; the user's commands wait until the copy is done.
-  m_fileList->CopyFilesTo(*folder, [] {
-    wxEventLoopGuarantor loop;
-    wxEventLoopBase::GetActive()->YieldFor(wxEVT_CATEGORY_UI);
-  });
+  const int count =
+      CopyRowsTo(m_fileList->Rows(), *folder, [this](const wxString& line) { LogLine(this, line); });
+  m_fileList->TextsChanged();
+  wxLogMessage("%s", wxString::Format(L"%d ファイルコピーしました", count));
 }
 
 void vaVorUriri::OnKeepFailed(wxCommandEvent& WXUNUSED(event)) {
-  if (m_running) return;
-  RememberRowsForUndo();
-  const int count = m_fileList->KeepFailedRows();
-  if (count == 0) ForgetLastUndoStep();
+  int count = 0;
+  {
+    const UndoStep step = ListChange();
+    count = m_fileList->KeepFailedRows();
+  }
   LogAndShow(this, ClearedMessage(count));
 }

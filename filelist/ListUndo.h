@@ -1,57 +1,37 @@
 #pragma once
-// The undo of the list: a snapshot of every row before each change, the last twenty kept.
-// A snapshot holds what the list control holds per row (the text of every column and the
-// item data), whatever the number of columns, so a restored list is the list as it was.
-
-#include <wx/listctrl.h>
+// The undo of the list: a snapshot of every row before each change, the last twenty kept,
+// and the scoped step that takes one around a command.
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "filelist/FileRows.h"
+
 class ListSnapshot {
  public:
-  /// Every row of `list` in display order: all columns' texts and the item data.
-  static ListSnapshot Of(const wxListCtrl& list);
-
-  /// Makes `list` hold exactly the rows of the snapshot (texts and item data, display
-  /// order; no row selected). Rows already there stay when the list is the snapshot with
-  /// rows taken out, or the snapshot with rows added at the end; otherwise it is built
-  /// anew. The list must have the snapshot's columns.
-  void RestoreInto(wxListCtrl& list) const;
-
-  /// The list's next header-click direction (FileExecList keeps it with its rows).
+  /// The next header-click direction.
   bool sortAscending = true;
 
   long RowCount() const { return m_rows; }
-  int ColumnCount() const { return m_columns; }
-  /// The texts of one row (all columns) and its item data; for tests.
-  std::vector<wxString> RowTexts(long row) const;
-  wxUIntPtr RowData(long row) const;
   /// The memory the snapshot holds.
   size_t ByteSize() const { return sizeof *this + m_bytes.capacity(); }
 
  private:
-  struct Row {
-    std::vector<std::string> texts;  // UTF-8
-    wxUIntPtr data = 0;
-    int image = -1;
-  };
-  /// Whether row `index` of the list holds exactly `row`.
-  bool Matches(const wxListCtrl& list, long index, const Row& row) const;
-  /// Calls `visit(index, row)` for each row in order until it returns false.
-  template <typename Visit>
-  void Decode(Visit visit) const;
+  friend class FileRows;
+  static ListSnapshot Of(const std::vector<FileRows::Row>& rows);
+  std::vector<FileRows::Row> Rows() const;
 
-  // Row after row: per column the length of the prefix shared with the same column of the
-  // row before, the length of the rest and the rest's UTF-8 bytes; then the item data as
-  // its difference from the row before's, and the image index. Paths of one folder share most of
-  // their bytes, so a row of a listed folder takes a few bytes instead of its whole path.
+  // Row after row: for the path, the extension and the filter text the length of the
+  // prefix shared with the row before's, the length of the rest and the rest's bytes; then
+  // the insertion number as its difference from the row before's, and the result. Paths of
+  // one folder share most of their bytes, so a row of a listed folder takes a few bytes
+  // instead of its whole path.
   std::string m_bytes;
   long m_rows = 0;
-  int m_columns = 0;
 };
 
 /// The list's undo steps, the newest last; at most kMaxSteps, the oldest dropped first.
@@ -59,19 +39,33 @@ class UndoHistory {
  public:
   static constexpr size_t kMaxSteps = 20;
 
-  template <typename Snapshot>
-  void Push(Snapshot&& snapshot) {
-    m_steps.push_back(std::forward<Snapshot>(snapshot));
-    while (m_steps.size() > kMaxSteps) m_steps.pop_front();
-  }
+  void Push(ListSnapshot snapshot);
   /// The newest step, taken off the history; nothing when empty.
   std::optional<ListSnapshot> Pop();
-  /// Forgets the newest step (a command that changed nothing after all).
-  void DropNewest();
   bool Empty() const { return m_steps.empty(); }
   size_t Size() const { return m_steps.size(); }
   size_t ByteSize() const;
 
  private:
   std::deque<ListSnapshot> m_steps;
+};
+
+/// One command's undo step: the rows as they are when it opens, kept in the history when
+/// it closes only if the rows changed meanwhile. A command that changes nothing leaves no
+/// step behind.
+class UndoStep {
+ public:
+  UndoStep(UndoHistory& history, const FileRows& rows)
+      : m_history(history), m_rows(rows), m_before(rows.TakeSnapshot()), m_revision(rows.Revision()) {}
+  ~UndoStep() {
+    if (m_rows.Revision() != m_revision) m_history.Push(std::move(m_before));
+  }
+  UndoStep(const UndoStep&) = delete;
+  UndoStep& operator=(const UndoStep&) = delete;
+
+ private:
+  UndoHistory& m_history;
+  const FileRows& m_rows;
+  ListSnapshot m_before;
+  std::uint64_t m_revision;
 };

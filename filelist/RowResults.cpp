@@ -23,3 +23,8 @@ wxString ResultText(const RowResult& r) {
 bool IsFailureText(const wxString& text) {
   return text.StartsWith(L"失敗 ") || text.StartsWith(L"シグナル ") || text == L"起動失敗";
 }
+
+bool IsFailure(const RowResult& r) {
+  return r.outcome == RowOutcome::Failed || r.outcome == RowOutcome::Signalled ||
+         r.outcome == RowOutcome::StartFailed;
+}

@@ -23,3 +23,6 @@ wxString ResultText(const RowResult& result);
 
 /// True for the texts of Failed, Signalled and StartFailed.
 bool IsFailureText(const wxString& text);
+
+/// True for Failed, Signalled and StartFailed.
+bool IsFailure(const RowResult& result);

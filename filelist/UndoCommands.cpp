@@ -3,9 +3,7 @@
 #include "core/Messages.h"
 #include "filelist/FileExecList.h"
 
-void vaVorUriri::RememberRowsForUndo() { m_undo.Push(m_fileList->TakeSnapshot()); }
-
-void vaVorUriri::ForgetLastUndoStep() { m_undo.DropNewest(); }
+UndoStep vaVorUriri::ListChange() { return UndoStep(m_undo, m_fileList->Rows()); }
 
 bool vaVorUriri::CanUndo() const { return !m_undo.Empty() && !IsRunning(); }
 

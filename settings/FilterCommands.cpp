@@ -17,7 +17,6 @@ void vaVorUriri::OnFilter(wxCommandEvent& WXUNUSED(event)) {
                                    params.front().entered));
     return;
   }
-  // The filter writes every row's number field, so any row at all is a change.
-  if (m_fileList->GetItemCount() > 0) RememberRowsForUndo();
+  const UndoStep step = ListChange();
   m_fileList->FilterByNumber(*increment);
 }

@@ -36,7 +36,7 @@ TEST_F(FileList, DroppedFilesAndFoldersBecomeRowsInOrderWithoutMessages) {
 TEST_F(FileList, HeaderClickSortsByOrderOfAdditionThenReverses) {
   Start();
   for (const char* p : {"/x/0", "/x/1", "/x/2"}) List()->AppendPath(p);
-  List()->DeleteItem(0);          // rows hold 1, 2
+  List()->Rows().DeleteRows({0});  // rows hold 1, 2
   List()->AppendPath("/x/3");     // appended at count 2: holds 2 as well
   List()->InsertPath(0, "/x/4");  // inserted at the top: holds 0
   ClickHeader(List());

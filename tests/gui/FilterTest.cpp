@@ -29,7 +29,7 @@ TEST_F(Filter, KeepsTheMultiplesOfTheIncrementAndShowsTheirNumberFields) {
     SCOPED_TRACE(wxString(c.typed).utf8_str().data());
     Start();
     AppendRows(List(), Sequence(18));
-    List()->SetItem(4, 2, "old");
+    List()->Rows().SetRowFilter(4, "old");
     SeenDialog seen;
     wxTEST_DIALOG(Menu(ID_FILTER),
                   wxExpectModal<ParameterEntryDialog>(Typed{wxString(c.typed)}, wxID_OK, &seen));
@@ -79,7 +79,7 @@ TEST_F(Filter, UnusableIncrementsLeaveTheListAsItWasAndSaySo) {
     SCOPED_TRACE(wxString(t).utf8_str().data());
     Start();
     AppendRows(List(), Sequence(3));
-    List()->SetItem(1, 2, "kept");
+    List()->Rows().SetRowFilter(1, "kept");
     wxTEST_DIALOG(Menu(ID_FILTER),
                   wxExpectModal<ParameterEntryDialog>(Typed{wxString(t)}, wxID_OK));
     EXPECT_EQ(Column(List(), 0), Sequence(3));

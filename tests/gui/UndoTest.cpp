@@ -46,7 +46,7 @@ class Undo : public FrameTest {
                         L"/seq/frame00004.eps"});
     ClickHeader(List());
     ClickHeader(List());  // descending now; the next click sorts ascending
-    List()->SetItem(1, 2, "/copied/to/here");
+    List()->Rows().SetRowFilter(1, "/copied/to/here");
     List()->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
     List()->SetItemState(2, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
   }

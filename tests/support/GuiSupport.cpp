@@ -75,9 +75,14 @@ void FrameTest::Close() {
 }
 
 void FrameTest::Menu(int id) {
+  const bool wasRunning = m_frame->IsRunning();
   wxCommandEvent event(wxEVT_MENU, id);
   event.SetEventObject(m_frame);
   m_frame->ProcessWindowEvent(event);
+  // A run goes on after its command has returned: the test looks at what it left.
+  if (!wasRunning && m_frame->IsRunning()) {
+    EXPECT_TRUE(PumpUntil([this] { return !m_frame->IsRunning(); }, 300.0)) << "the run never ended";
+  }
 }
 
 bool FrameTest::Press(wxWindow* focus, int keyCode, int modifiers,

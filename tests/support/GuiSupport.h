@@ -54,7 +54,8 @@ class FrameTest : public testing::Test {
   vaVorUriri* Start();
   /// Deletes the main window as the close box does (its destructor saves the settings).
   void Close();
-  /// Sends a menu command to the frame, as the menu or its accelerator does.
+  /// Sends a menu command to the frame, as the menu or its accelerator does; when it
+  /// started a run, waits (turning the event loop) until the run has ended.
   void Menu(int id);
   /// Gives `focus` the keyboard focus and presses the key through the X server (XTest), as
   /// a person does; then turns the event loop until `done` (or a short while without it).

@@ -1,0 +1,70 @@
+#include "exec/RowPlan.h"
+
+#include <wx/filename.h>
+
+#include "core/TextUtil.h"
+#include "exec/Spawn.h"
+#include "filelist/PathRules.h"
+
+namespace {
+// The output is up to date when it exists and is not older than the input.
+bool IsUpToDate(const wxString& input, const wxString& output) {
+  if (!wxFileName::FileExists(output) || !wxFileName::FileExists(input)) return false;
+  const wxDateTime in = wxFileName(input).GetModificationTime();
+  const wxDateTime out = wxFileName(output).GetModificationTime();
+  return in.IsValid() && out.IsValid() && !out.IsEarlierThan(in);
+}
+}  // namespace
+
+wxString InFolder(const wxString& folder, const wxString& name) {
+  return folder.EndsWith(wxFILE_SEP_PATH) ? folder + name : folder + wxFILE_SEP_PATH + name;
+}
+
+RowOutcome RowPlan::Outcome() const {
+  switch (kind) {
+    case Kind::NoFolder:
+      return RowOutcome::StartFailed;
+    case Kind::Run:
+      return RowOutcome::None;
+    default:
+      return RowOutcome::Skipped;
+  }
+}
+
+RowPlan PlanRow(const wxString& path, const wxString& extension, const RunRecipe& recipe,
+                PlanWording wording) {
+  RowPlan plan;
+  const auto log = [&plan](const wxString& text) { plan.lines.push_back(text); };
+  if (!recipe.anyExtension && extension != recipe.extension) {
+    plan.kind = RowPlan::Kind::OtherExtension;
+    log(wxString::Format(L"ファイルの拡張子(%s)が異なります．スキップします．", extension));
+    return plan;
+  }
+  const std::optional<RowPathParts> parts = SplitRowPath(path);
+  const std::optional<std::string> folder =
+      parts ? EnterableFolder(FileNameBytes(parts->folder)) : std::nullopt;
+  if (!folder) {
+    plan.kind = RowPlan::Kind::NoFolder;
+    log(wxString::Format(L"%s 作業フォルダが見つかりません．スキップします．", path));
+    return plan;
+  }
+  plan.folder = FromFileNameBytes(*folder);
+  log(wxString::Format(wording == PlanWording::Run ? L"%s に移動しました．" : L"%s に移動します．",
+                       plan.folder));
+  std::optional<RowJob> job = recipe.jobFor(parts->name, log);
+  if (!job) {
+    plan.kind = RowPlan::Kind::Declined;
+    return plan;
+  }
+  if (recipe.skipUpToDate && !job->upToDateOutput.empty() &&
+      IsUpToDate(InFolder(plan.folder, parts->name), InFolder(plan.folder, job->upToDateOutput))) {
+    plan.kind = RowPlan::Kind::UpToDate;
+    log(wxString::Format(L"%s は最新です．スキップします．", job->upToDateOutput));
+    return plan;
+  }
+  log(wxString::Format(wording == PlanWording::Run ? L"%s を実行中．．．" : L"%s を実行します．",
+                       job->cmd.shown));
+  plan.kind = RowPlan::Kind::Run;
+  plan.job = std::move(job);
+  return plan;
+}

@@ -1,0 +1,75 @@
+#pragma once
+// What a run does with one row: the kinds of run over the list (a recipe), and the one
+// decision, for a row and a recipe, of what becomes of that row. The run and the dry run
+// both ask it, so they cannot disagree.
+
+#include <wx/string.h>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "exec/CommandLine.h"
+#include "filelist/RowResults.h"
+
+/// What a run does with one row it takes.
+struct RowJob {
+  CommandLine cmd;
+  /// Standard output into the log (the run command and convert).
+  bool logOutput = true;
+  /// The file the program's standard output becomes, in the row's folder, when the program
+  /// succeeded (jpeg2ps); empty for none.
+  wxString outputFile;
+  /// The file that, with skipping on, makes the row up to date when it is at least as new
+  /// as the row's file; empty: the row is never skipped so.
+  wxString upToDateOutput;
+};
+
+/// One kind of run over the list. It is handed to the run's own thread: everything it
+/// holds is its own copy.
+struct RunRecipe {
+  /// Rows of this extension (lower case) only; every row when `anyExtension`.
+  wxString extension;
+  bool anyExtension = false;
+  /// The job for one row, given its file name in its folder. An empty result skips the
+  /// row; the recipe has logged why with `log`. Called on the run's thread.
+  std::function<std::optional<RowJob>(const wxString& name,
+                                      const std::function<void(const wxString&)>& log)>
+      jobFor;
+  /// The status bar's text after a run in which nothing failed, given the row count.
+  std::function<wxString(int rows)> closingStatus;
+  int jobs = 1;
+  bool skipUpToDate = false;
+};
+
+/// What becomes of one row.
+struct RowPlan {
+  enum class Kind {
+    OtherExtension,  ///< not the recipe's extension: skipped
+    NoFolder,        ///< its folder cannot be entered: a start failure
+    Declined,        ///< the recipe gave no job (it logged why): skipped
+    UpToDate,        ///< its output is at least as new as the row's file: skipped
+    Run,             ///< `job` runs in `folder`
+  };
+  Kind kind = Kind::NoFolder;
+  /// The row's folder as the program finds itself in it (absolute, links resolved);
+  /// set for Declined, UpToDate and Run.
+  wxString folder;
+  /// The lines that tell what becomes of the row, up to the start of its program; the run
+  /// and the dry run word the folder and the command differently.
+  std::vector<wxString> lines;
+  std::optional<RowJob> job;
+  /// The result a row gets that does not run: Skipped or StartFailed; None for Run.
+  RowOutcome Outcome() const;
+};
+
+/// How the lines of a plan are worded.
+enum class PlanWording { Run, DryRun };
+
+/// Decides what becomes of the row `path` (its extension `extension`, small letters) under
+/// `recipe`, looking at the file system as it is now. Never changes the working folder.
+RowPlan PlanRow(const wxString& path, const wxString& extension, const RunRecipe& recipe,
+                PlanWording wording);
+
+/// `name` in `folder`, joined by the native separator.
+wxString InFolder(const wxString& folder, const wxString& name);

@@ -1,0 +1,137 @@
+#include "exec/RunSession.h"
+
+#include <wx/filefn.h>
+#include <wx/statusbr.h>
+#include <wx/time.h>
+
+#include "core/Constants.h"
+#include "core/Messages.h"
+
+wxDEFINE_EVENT(EVT_RUN_REPORT, wxThreadEvent);
+
+wxString ElapsedText(long long ms) {
+  if (ms < 0) ms = 0;
+  if (ms < 60000) {
+    const long long tenths = ms / 100;
+    return wxString::Format(L"%lld.%lld秒", tenths / 10, tenths % 10);
+  }
+  const long long s = ms / 1000;
+  if (s < 3600) return wxString::Format(L"%lld分%lld秒", s / 60, s % 60);
+  return wxString::Format(L"%lld時間%lld分%lld秒", s / 3600, s / 60 % 60, s % 60);
+}
+
+wxString SummaryText(const RunSummary& r) {
+  return wxString::Format(L"%d 件: 成功 %d，失敗 %d，スキップ %d（%s）", r.rows, r.succeeded,
+                          r.failed, r.skipped, ElapsedText(r.elapsedMs));
+}
+
+RunSession::RunSession(wxFrame* frame, FileExecList* list, RunRecipe recipe,
+                       ProgramTimings timings)
+    : m_frame(frame), m_list(list), m_closingStatus(recipe.closingStatus) {
+  m_started = wxGetUTCTimeMillis();
+  m_list->SetLocked(true);
+  FileRows& rows = m_list->Rows();
+  rows.ClearResults();
+  m_list->TextsChanged();
+  m_rows = static_cast<int>(rows.Count());
+  std::vector<RunnerRow> runnerRows;
+  runnerRows.reserve(static_cast<size_t>(m_rows));
+  for (long row = 0; row < m_rows; ++row)
+    runnerRows.push_back(RunnerRow{rows.GetRowPath(row), rows.GetRowExtension(row)});
+  if (wxStatusBar* bar = m_frame->GetStatusBar()) {
+    const int widths[] = {-1, 90};
+    bar->SetFieldsCount(2, widths);
+  }
+  m_runner = std::make_unique<Runner>(std::move(runnerRows), std::move(recipe), timings, [frame] {
+    wxQueueEvent(frame, new wxThreadEvent(EVT_RUN_REPORT));
+  });
+}
+
+RunSession::~RunSession() {
+  m_runner.reset();
+  if (!m_finished) m_list->SetLocked(false);
+}
+
+void RunSession::RequestStop() { m_runner->RequestStop(); }
+
+bool RunSession::Update() {
+  if (m_finished) return true;
+  const RunReport report = m_runner->Take();
+  if (!report.lines.empty()) LogLines(m_frame, report.lines);
+  FileRows& rows = m_list->Rows();
+  for (const auto& [row, result] : report.results) rows.SetRowResult(row, result);
+  if (!report.results.empty()) m_list->TextsChanged();
+  if (!report.finished) {
+    ShowProgress(report);
+    return false;
+  }
+  Finish(report);
+  return true;
+}
+
+void RunSession::ShowProgress(const RunReport& report) {
+  const long current = report.currentRow;
+  if (current != m_shownRow && current >= 0 && current < m_list->GetItemCount()) {
+    if (m_shownRow >= 0) m_list->SetItemState(m_shownRow, 0, wxLIST_STATE_SELECTED);
+    m_list->SetItemState(current, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                         wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    m_list->EnsureVisible(current);
+    m_shownRow = current;
+  }
+  ShowStatus(m_frame, wxString::Format(wxS("%d/%d %s"), report.done, m_rows, report.currentName));
+  if (wxStatusBar* bar = m_frame->GetStatusBar(); bar && bar->GetFieldsCount() > 1)
+    bar->SetStatusText(ElapsedText((wxGetUTCTimeMillis() - m_started).GetValue()), 1);
+  m_frame->SetTitle(wxString::Format(wxS("%s %d/%d"), kAppName, report.done, m_rows));
+}
+
+void RunSession::Finish(const RunReport& report) {
+  m_finished = true;
+  RunSummary summary;
+  summary.rows = m_rows;
+  summary.stopped = report.stopped;
+  summary.elapsedMs = (wxGetUTCTimeMillis() - m_started).GetValue();
+  const FileRows& rows = m_list->Rows();
+  for (long row = 0; row < rows.Count(); ++row) {
+    const RowResult result = rows.GetRowResult(row);
+    if (result.outcome == RowOutcome::Success) ++summary.succeeded;
+    if (IsFailure(result)) ++summary.failed;
+    if (result.outcome == RowOutcome::Skipped) ++summary.skipped;
+  }
+  if (summary.stopped) LogLine(m_frame, L"中止しました．");
+  if (m_rows > 0) LogLine(m_frame, SummaryText(summary));  // an empty list logs nothing
+
+  if (wxStatusBar* bar = m_frame->GetStatusBar()) {
+    const int widths[] = {-1};
+    bar->SetFieldsCount(1, widths);
+  }
+  m_frame->SetTitle(kAppName);
+  // The working folder is the last row's, as when each row was entered in turn.
+  if (!report.lastFolder.empty()) wxSetWorkingDirectory(report.lastFolder);
+  m_list->SetLocked(false);
+  // The failed rows selected, the first in view; a clean run shows the usual closing text.
+  if (m_list->GetSelectedItemCount() > 0) m_list->SetItemState(-1, 0, wxLIST_STATE_SELECTED);
+  long firstFailed = -1;
+  for (long row = 0; row < rows.Count(); ++row) {
+    if (!IsFailure(rows.GetRowResult(row))) continue;
+    m_list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    if (firstFailed < 0) firstFailed = row;
+  }
+  if (firstFailed >= 0) m_list->EnsureVisible(firstFailed);
+  if (summary.failed > 0 || summary.stopped)
+    ShowStatus(m_frame, SummaryText(summary));
+  else
+    ShowStatus(m_frame, m_closingStatus(m_rows));
+}
+
+void LogDryRun(wxFrame* frame, const FileRows& rows, const RunRecipe& recipe) {
+  int runs = 0;
+  std::vector<wxString> lines;
+  for (long row = 0; row < rows.Count(); ++row) {
+    const RowPlan plan =
+        PlanRow(rows.GetRowPath(row), rows.GetRowExtension(row), recipe, PlanWording::DryRun);
+    lines.insert(lines.end(), plan.lines.begin(), plan.lines.end());
+    if (plan.kind == RowPlan::Kind::Run) ++runs;
+  }
+  LogLines(frame, lines);
+  LogAndShow(frame, wxString::Format(L"%d 件を実行します．（確認のみ）", runs));
+}

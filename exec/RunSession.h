@@ -1,0 +1,66 @@
+#pragma once
+// A run as the window holds it: one exists while a run goes on, and it owns all that the
+// run holds — the runner and its programs, the lock on the list, the progress in the
+// status bar and the title — and gives all of it back in one place when the run ends.
+
+#include <wx/event.h>
+#include <wx/frame.h>
+#include <wx/longlong.h>
+
+#include <memory>
+
+#include "exec/RowPlan.h"
+#include "exec/Runner.h"
+#include "filelist/FileExecList.h"
+
+/// Sent to the frame (from the runner's thread) when the run has something to report; the
+/// frame's handler calls RunSession::Update.
+wxDECLARE_EVENT(EVT_RUN_REPORT, wxThreadEvent);
+
+/// Counts of a finished run.
+struct RunSummary {
+  int rows = 0, succeeded = 0, failed = 0, skipped = 0;
+  long long elapsedMs = 0;
+  bool stopped = false;
+};
+
+/// "%d 件: 成功 %d，失敗 %d，スキップ %d（%s）".
+wxString SummaryText(const RunSummary& summary);
+/// An elapsed time as the summary shows it: "3.4秒", "1分12秒", "2時間0分5秒".
+wxString ElapsedText(long long ms);
+
+class RunSession {
+ public:
+  /// Starts a run of `recipe` over the list's rows: the list is locked and its results
+  /// cleared, and the programs start on the runner's thread. Returns at once.
+  RunSession(wxFrame* frame, FileExecList* list, RunRecipe recipe, ProgramTimings timings);
+  /// A run still going is stopped, and its programs ended, before the session goes.
+  ~RunSession();
+  RunSession(const RunSession&) = delete;
+  RunSession& operator=(const RunSession&) = delete;
+
+  /// Ends the running programs and starts no further row; the run then ends as usual.
+  void RequestStop();
+  /// Shows what the runner reported: log lines, results, progress. When the run is over,
+  /// shows its summary, unlocks the list and returns true; the session is then done.
+  bool Update();
+
+ private:
+  void ShowProgress(const RunReport& report);
+  void Finish(const RunReport& report);
+
+  wxFrame* m_frame;
+  FileExecList* m_list;
+  wxString m_title;
+  std::function<wxString(int)> m_closingStatus;
+  wxLongLong m_started;
+  long m_shownRow = -1;
+  int m_rows = 0;
+  bool m_finished = false;
+  std::unique_ptr<Runner> m_runner;  // last: it goes first
+};
+
+/// Logs, for every row a run of `recipe` would take, the folder and the command line it
+/// would run (and the lines of the rows it would skip), then "%d 件を実行します．（確認のみ）".
+/// Runs nothing and leaves the working folder as it is.
+void LogDryRun(wxFrame* frame, const FileRows& rows, const RunRecipe& recipe);

@@ -1,0 +1,110 @@
+#pragma once
+// The programs of a run, followed on a thread of their own: row by row in list order,
+// each row's plan made when its turn comes, its program started in its folder (up to
+// `jobs` at once), its output captured, stopped on request. What happens reaches the
+// window as reports it takes when told to; the runner never touches a window. Each row's
+// log lines come together and in list order.
+
+#include <wx/string.h>
+
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "exec/RowPlan.h"
+#include "exec/Spawn.h"
+#include "filelist/RowResults.h"
+
+/// A row as the run takes it, copied from the list when the run starts.
+struct RunnerRow {
+  wxString path;
+  wxString extension;  ///< small letters
+};
+
+/// What the runner has to tell since the last report.
+struct RunReport {
+  /// Log lines, in list order.
+  std::vector<wxString> lines;
+  /// The rows that have ended, with their results.
+  std::vector<std::pair<long, RowResult>> results;
+  /// Rows ended so far, and the row started last (-1 before the first) and its file name.
+  int done = 0;
+  long currentRow = -1;
+  wxString currentName;
+  /// The run is over: no program of it runs any more and nothing more will be reported.
+  bool finished = false;
+  /// Set with `finished`: whether it was stopped, and the folder of the last row whose
+  /// folder was entered (empty when none was).
+  bool stopped = false;
+  wxString lastFolder;
+};
+
+class Runner {
+ public:
+  /// Starts the thread. `notify` is called on the runner's thread whenever a report waits
+  /// to be taken and the last one was taken; it must only post an event.
+  Runner(std::vector<RunnerRow> rows, RunRecipe recipe, ProgramTimings timings,
+         std::function<void()> notify);
+  /// Stops a run still going and waits until its programs have ended.
+  ~Runner();
+  Runner(const Runner&) = delete;
+  Runner& operator=(const Runner&) = delete;
+
+  /// Ends the running programs and starts no further row; the run then finishes.
+  void RequestStop();
+  /// What has happened since the last call.
+  RunReport Take();
+
+  /// The most text the reports may hold before the runner waits for the window to take
+  /// them (characters): a flood of output cannot grow memory while the window is busy.
+  static constexpr size_t kMaxPendingChars = 4u << 20;
+
+ private:
+  struct Slot;
+  void Main();
+  void StartRow(long row);
+  void FinishRow(Slot& slot);
+  void Log(long row, const wxString& text);
+  void Log(long row, const std::vector<wxString>& lines);
+  void EndRow(long row, const RowResult& result);
+  /// Moves the lines that are due into the report.
+  void FlushBlocks();
+  /// Hands the report over when something waits and the window has taken the last one,
+  /// at most every 100 ms unless `now`; waits while the report is full.
+  void Publish(bool now);
+  bool Stopping() const;
+
+  std::vector<RunnerRow> m_rows;
+  RunRecipe m_recipe;
+  ProgramTimings m_timings;
+  std::function<void()> m_notify;
+
+  // The runner's own state, touched by its thread only.
+  std::vector<std::vector<wxString>> m_blocks;  // each row's log lines, until due
+  std::vector<bool> m_blockDone;
+  long m_nextBlock = 0;  // the first row whose lines are not all due yet
+  std::vector<std::unique_ptr<Slot>> m_active;
+  std::vector<std::pair<long, RowResult>> m_results;  // ended since the last hand-over
+  std::vector<wxString> m_due;                        // lines due since the last hand-over
+  size_t m_dueChars = 0;
+  int m_done = 0;
+  long m_currentRow = -1;
+  wxString m_currentName;
+  wxString m_lastFolder;
+  std::chrono::steady_clock::time_point m_lastNotify;
+
+  // Shared with the window's thread.
+  mutable std::mutex m_lock;
+  std::condition_variable m_taken;
+  RunReport m_report;
+  size_t m_reportChars = 0;
+  bool m_notified = false;
+  bool m_stopRequested = false;
+  bool m_abandoned = false;  // the window is gone: wait for nothing
+
+  std::thread m_thread;  // last: it starts once everything above exists
+};

@@ -1,0 +1,191 @@
+#include "filelist/FileRows.h"
+
+#include <algorithm>
+
+#include "core/TextUtil.h"
+#include "filelist/FilterRules.h"
+#include "filelist/ListUndo.h"
+#include "filelist/PathRules.h"
+
+namespace {
+// The rows keep their texts as bytes: each unit of the wide text as UTF-8 would write the
+// code of that value, surrogates and codes beyond Unicode included, so any text a file
+// name can be read as comes back unit for unit (the system's UTF-8 conversion refuses a
+// lone surrogate, which a Windows name may hold).
+std::string Pack(const wxString& text) {
+  std::string out;
+  out.reserve(text.length());
+  for (const wxUniChar c : text) {
+    auto v = static_cast<std::uint32_t>(c.GetValue());
+    if (v < 0x80) {
+      out += static_cast<char>(v);
+      continue;
+    }
+    int extra = v < 0x800 ? 1 : v < 0x10000 ? 2 : v < 0x200000 ? 3 : v < 0x4000000 ? 4 : 5;
+    static const unsigned char kLead[] = {0, 0xC0, 0xE0, 0xF0, 0xF8, 0xFC};
+    out += static_cast<char>(kLead[extra] | (v >> (6 * extra)));
+    for (int i = extra - 1; i >= 0; --i) out += static_cast<char>(0x80 | ((v >> (6 * i)) & 0x3F));
+  }
+  return out;
+}
+
+wxString Unpack(const std::string& bytes) {
+  std::wstring out;
+  out.reserve(bytes.size());
+  for (size_t i = 0; i < bytes.size();) {
+    const auto lead = static_cast<unsigned char>(bytes[i++]);
+    int extra = lead < 0xC0 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : lead < 0xF8 ? 3 : lead < 0xFC ? 4 : 5;
+    std::uint32_t v = extra == 0 ? lead : lead & (0x3F >> extra);
+    for (; extra > 0 && i < bytes.size(); --extra)
+      v = (v << 6) | (static_cast<unsigned char>(bytes[i++]) & 0x3F);
+    out += static_cast<wchar_t>(v);
+  }
+  return wxString(out);
+}
+}  // namespace
+
+FileRows::Row FileRows::MakeRow(const wxString& path, std::int32_t number) {
+  Row row;
+  row.path = Pack(path);
+  row.extension = Pack(RowExtensionOf(path));
+  row.number = number;
+  return row;
+}
+
+void FileRows::InsertPath(long index, const wxString& path) {
+  index = std::clamp(index, 0L, Count());
+  m_rows.insert(m_rows.begin() + index, MakeRow(path, static_cast<std::int32_t>(index)));
+  ++m_revision;
+}
+
+void FileRows::AppendPath(const wxString& path) { InsertPath(Count(), path); }
+
+void FileRows::AppendPaths(const std::vector<wxString>& paths) {
+  if (paths.empty()) return;
+  m_rows.reserve(m_rows.size() + paths.size());
+  for (const wxString& path : paths) m_rows.push_back(MakeRow(path, static_cast<std::int32_t>(Count())));
+  ++m_revision;
+}
+
+wxString FileRows::GetRowPath(long row) const {
+  return Has(row) ? Unpack(m_rows[row].path) : wxString();
+}
+
+wxString FileRows::GetRowExtension(long row) const {
+  return Has(row) ? AsciiLower(Unpack(m_rows[row].extension)) : wxString();
+}
+
+wxString FileRows::GetRowFilter(long row) const {
+  return Has(row) ? Unpack(m_rows[row].filter) : wxString();
+}
+
+RowResult FileRows::GetRowResult(long row) const {
+  return Has(row) ? m_rows[row].result : RowResult{};
+}
+
+std::int32_t FileRows::GetRowNumber(long row) const { return Has(row) ? m_rows[row].number : -1; }
+
+wxString FileRows::CellText(long row, int column) const {
+  if (!Has(row)) return wxString();
+  switch (column) {
+    case 0:
+      return Unpack(m_rows[row].path);
+    case 1:
+      return Unpack(m_rows[row].extension);
+    case 2:
+      return Unpack(m_rows[row].filter);
+    case 3:
+      return ResultText(m_rows[row].result);
+    default:
+      return wxString();
+  }
+}
+
+void FileRows::SetRowFilter(long row, const wxString& text) {
+  if (!Has(row)) return;
+  m_rows[row].filter = Pack(text);
+  ++m_revision;
+}
+
+void FileRows::SetRowResult(long row, const RowResult& result) {
+  if (Has(row)) m_rows[row].result = result;
+}
+
+void FileRows::ClearResults() {
+  for (Row& row : m_rows) row.result = RowResult{};
+}
+
+template <typename Keep>
+long FileRows::KeepRows(Keep keep) {
+  size_t kept = 0;
+  for (size_t i = 0; i < m_rows.size(); ++i) {
+    if (!keep(m_rows[i], i)) continue;
+    if (kept != i) m_rows[kept] = std::move(m_rows[i]);
+    ++kept;
+  }
+  const long removed = static_cast<long>(m_rows.size() - kept);
+  m_rows.resize(kept);
+  if (removed > 0) ++m_revision;
+  return removed;
+}
+
+long FileRows::Clear() {
+  return KeepRows([](const Row&, size_t) { return false; });
+}
+
+long FileRows::DeleteRows(std::vector<long> rows) {
+  std::vector<bool> gone(m_rows.size(), false);
+  for (long row : rows)
+    if (Has(row)) gone[row] = true;
+  return KeepRows([&](const Row&, size_t i) { return !gone[i]; });
+}
+
+long FileRows::RemoveOtherExtensions(const wxString& extension) {
+  const std::string keep = Pack(AsciiUpper(extension));
+  return KeepRows([&](const Row& row, size_t) { return row.extension == keep; });
+}
+
+long FileRows::FilterByNumber(int increment) {
+  if (increment == 0) return 0;
+  std::vector<bool> keep(m_rows.size());
+  for (size_t i = 0; i < m_rows.size(); ++i) {
+    const wxString field = NumberFieldOf(Unpack(m_rows[i].path));
+    m_rows[i].filter = Pack(field);
+    keep[i] = KeepsRow(LeadingInteger(field), increment);
+  }
+  if (!m_rows.empty()) ++m_revision;
+  return KeepRows([&](const Row&, size_t i) { return keep[i]; });
+}
+
+long FileRows::KeepFailedRows() {
+  return KeepRows([](const Row& row, size_t) { return IsFailure(row.result); });
+}
+
+void FileRows::SortByInsertion() {
+  if (m_sortAscending)
+    std::stable_sort(m_rows.begin(), m_rows.end(),
+                     [](const Row& a, const Row& b) { return a.number < b.number; });
+  else
+    std::stable_sort(m_rows.begin(), m_rows.end(),
+                     [](const Row& a, const Row& b) { return a.number > b.number; });
+  m_sortAscending = !m_sortAscending;
+  ++m_revision;
+}
+
+std::string FileRows::SaveBytes() const {
+  std::string bytes;
+  for (const Row& row : m_rows) bytes += TextFileLine(Unpack(row.path));
+  return bytes;
+}
+
+ListSnapshot FileRows::TakeSnapshot() const {
+  ListSnapshot snapshot = ListSnapshot::Of(m_rows);
+  snapshot.sortAscending = m_sortAscending;
+  return snapshot;
+}
+
+void FileRows::Restore(const ListSnapshot& snapshot) {
+  m_rows = snapshot.Rows();
+  m_sortAscending = snapshot.sortAscending;
+  ++m_revision;
+}

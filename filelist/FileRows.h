@@ -1,0 +1,96 @@
+#pragma once
+// The rows of the file list, apart from any window: per row the path as added, its
+// extension, the text the filter or copy command wrote, the insertion number a header
+// click sorts by, and the last run's result. The list control shows these rows; every
+// command reads and changes them here.
+
+#include <wx/string.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "filelist/RowResults.h"
+
+class ListSnapshot;
+
+class FileRows {
+ public:
+  long Count() const { return static_cast<long>(m_rows.size()); }
+
+  /// Adds a row for `path` at `index` (clamped to the rows there) with the insertion number
+  /// `index`: the number a row gets is its position when it came, so after deletions two
+  /// rows can hold the same number.
+  void InsertPath(long index, const wxString& path);
+  /// InsertPath at the end.
+  void AppendPath(const wxString& path);
+  /// Many rows at the end, each as AppendPath would add it.
+  void AppendPaths(const std::vector<wxString>& paths);
+
+  /// The path as added, or an empty text when there is no such row.
+  wxString GetRowPath(long row) const;
+  /// The extension in small letters, or an empty text when there is no such row.
+  wxString GetRowExtension(long row) const;
+  /// What the filter or copy command wrote, or an empty text.
+  wxString GetRowFilter(long row) const;
+  RowResult GetRowResult(long row) const;
+  /// The insertion number, or -1 when there is no such row.
+  std::int32_t GetRowNumber(long row) const;
+  /// The text of one column as the list shows it: 0 the path, 1 the extension in capitals,
+  /// 2 the filter text, 3 the result; empty for anything else.
+  wxString CellText(long row, int column) const;
+
+  void SetRowFilter(long row, const wxString& text);
+  void SetRowResult(long row, const RowResult& result);
+  /// Empties the result of every row.
+  void ClearResults();
+
+  /// Deletes every row; gives the count.
+  long Clear();
+  /// Deletes the given rows (any order, duplicates and rows out of range ignored); gives
+  /// how many went.
+  long DeleteRows(std::vector<long> rows);
+  /// Deletes every row whose extension is not `extension` (any case); gives the count.
+  long RemoveOtherExtensions(const wxString& extension);
+  /// Writes every row's number field into its filter text and keeps the rows whose number
+  /// is a multiple of `increment` (see FilterRules.h); 0 changes nothing. Gives the count
+  /// deleted.
+  long FilterByNumber(int increment);
+  /// Deletes every row whose result is not a failure; gives the count.
+  long KeepFailedRows();
+  /// Sorts by insertion number, ascending and descending in turn (rows of the same number
+  /// keep their order); the direction flips even when there are no rows.
+  void SortByInsertion();
+  bool NextSortAscending() const { return m_sortAscending; }
+
+  /// One path per line in the text file's form (TextFileLine).
+  std::string SaveBytes() const;
+
+  /// Every row and the next sort direction, for undo.
+  ListSnapshot TakeSnapshot() const;
+  /// Puts back the rows and the sort direction of a snapshot.
+  void Restore(const ListSnapshot& snapshot);
+
+  /// Grows at every change of the rows (not of the results): whether a command changed
+  /// anything.
+  std::uint64_t Revision() const { return m_revision; }
+
+ private:
+  friend class ListSnapshot;
+  struct Row {
+    std::string path;       // UTF-8, as added
+    std::string extension;  // UTF-8, in capitals
+    std::string filter;     // UTF-8
+    std::int32_t number = 0;
+    RowResult result;
+  };
+  static Row MakeRow(const wxString& path, std::int32_t number);
+  bool Has(long row) const { return row >= 0 && row < Count(); }
+  /// Keeps the rows for which `keep` is true; gives the count deleted.
+  template <typename Keep>
+  long KeepRows(Keep keep);
+
+  std::vector<Row> m_rows;
+  bool m_sortAscending = true;
+  std::uint64_t m_revision = 0;
+};

@@ -1,0 +1,250 @@
+// The list's rows without a window: adding, reading, every trim, the header sort, results,
+// saving and undo snapshots.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "filelist/FileRows.h"
+#include "filelist/ListUndo.h"
+#include "support/Platform.h"
+
+namespace {
+FileRows RowsOf(const std::vector<wxString>& paths) {
+  FileRows rows;
+  rows.AppendPaths(paths);
+  return rows;
+}
+
+std::vector<wxString> Column(const FileRows& rows, int column) {
+  std::vector<wxString> out;
+  for (long row = 0; row < rows.Count(); ++row) out.push_back(rows.CellText(row, column));
+  return out;
+}
+
+std::vector<std::int32_t> Numbers(const FileRows& rows) {
+  std::vector<std::int32_t> out;
+  for (long row = 0; row < rows.Count(); ++row) out.push_back(rows.GetRowNumber(row));
+  return out;
+}
+
+TEST(FileRows, RowsShowThePathItsExtensionAndNothingOutsideTheRows) {
+  const FileRows rows = RowsOf({"/data/a.Jpg", "/data/archive.tar.gz", "/data/readme",
+                                "/data/a.b/readme", "/data/name.", "/data/.profile"});
+  EXPECT_EQ(Column(rows, 1), (std::vector<wxString>{"JPG", "GZ", "", "", "", "PROFILE"}));
+  EXPECT_EQ(rows.GetRowExtension(0), wxString("jpg"));
+  EXPECT_EQ(rows.GetRowPath(5), wxString("/data/.profile"));
+  for (long row : {-1L, 6L, 1000L}) {
+    EXPECT_EQ(rows.GetRowPath(row), wxString());
+    EXPECT_EQ(rows.GetRowExtension(row), wxString());
+    EXPECT_EQ(rows.CellText(row, 0), wxString());
+    EXPECT_EQ(rows.GetRowNumber(row), -1);
+  }
+  EXPECT_EQ(rows.CellText(0, 4), wxString());
+}
+
+// Any text a name can be read as comes back unit for unit: Japanese, bytes that are not
+// UTF-8 (as the toolkit maps them), characters beyond the BMP, and a lone surrogate.
+TEST(FileRows, PathsComeBackExactly) {
+  std::vector<wxString> paths = {L"/写真/連番００１２.jpg", L"/d/x\U00100041\U001000FFy.eps",
+                                 L"/d/\U00020BB7.dvi", L"/d/a b\tc.dvi", L"", L"/d/é.dvi"};
+  std::wstring lone = L"/d/x";
+  lone += static_cast<wchar_t>(0xD800);
+  lone += L".dvi";
+  paths.push_back(wxString(lone));
+  const FileRows rows = RowsOf(paths);
+  for (size_t i = 0; i < paths.size(); ++i)
+    EXPECT_EQ(rows.GetRowPath(static_cast<long>(i)).ToStdWstring(), paths[i].ToStdWstring()) << i;
+  EXPECT_EQ(rows.CellText(6, 1), wxString("DVI"));
+}
+
+// Each trim as a table: the rows before, the trim, the rows after and the count it gives.
+TEST(FileRows, TrimsKeepTheRightRowsInOrder) {
+  const struct {
+    const char* what;
+    std::vector<wxString> paths;
+    std::function<long(FileRows&)> trim;
+    std::vector<wxString> kept;
+    long count;
+  } cases[] = {
+      {"clear", {"/a/1.dvi", "/a/2.dvi"}, [](FileRows& r) { return r.Clear(); }, {}, 2},
+      {"clear of nothing", {}, [](FileRows& r) { return r.Clear(); }, {}, 0},
+      {"delete rows in any order, duplicates and strays ignored",
+       {"/a/0", "/a/1", "/a/2", "/a/3"},
+       [](FileRows& r) { return r.DeleteRows({3, 1, 1, -1, 9}); },
+       {"/a/0", "/a/2"},
+       2},
+      {"other extensions, any case",
+       {"/a/1.dvi", "/a/2.DVI", "/a/3.pdf", "/a/dvi", "/a/4.Dvi"},
+       [](FileRows& r) { return r.RemoveOtherExtensions("dVi"); },
+       {"/a/1.dvi", "/a/2.DVI", "/a/4.Dvi"},
+       2},
+      {"filter by 2: the five characters before the last four",
+       {"/s/frame00001.jpg", "/s/frame00002.jpg", "/s/frame00003.jpg", "/s/frame00004.jpg"},
+       [](FileRows& r) { return r.FilterByNumber(2); },
+       {"/s/frame00002.jpg", "/s/frame00004.jpg"},
+       2},
+      {"filter: a row without a number reads as 0, a multiple of anything",
+       {"/s/frame00003.jpg", "/s/abcdefgh.jpg", "/s/x.jpg"},
+       [](FileRows& r) { return r.FilterByNumber(3); },
+       {"/s/frame00003.jpg", "/s/abcdefgh.jpg", "/s/x.jpg"},
+       0},
+      {"filter by a negative increment: only its size counts",
+       {"/s/frame00003.jpg", "/s/frame00004.jpg"},
+       [](FileRows& r) { return r.FilterByNumber(-4); },
+       {"/s/frame00004.jpg"},
+       1},
+      {"filter by 0 changes nothing",
+       {"/s/frame00003.jpg"},
+       [](FileRows& r) { return r.FilterByNumber(0); },
+       {"/s/frame00003.jpg"},
+       0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FileRows rows = RowsOf(c.paths);
+    EXPECT_EQ(c.trim(rows), c.count);
+    EXPECT_EQ(Column(rows, 0), c.kept);
+  }
+}
+
+TEST(FileRows, FilterWritesEveryRowsNumberField) {
+  FileRows rows = RowsOf({"/s/frame00002.jpg", "/s/frame00003.jpg", "/s/short"});
+  rows.SetRowFilter(0, "old");
+  rows.FilterByNumber(1);
+  EXPECT_EQ(Column(rows, 2), (std::vector<wxString>{"00002", "00003", ""}));
+}
+
+TEST(FileRows, KeepFailedKeepsFailuresSignalsAndStartFailures) {
+  FileRows rows = RowsOf({"/a/ok", "/a/fail", "/a/signal", "/a/start", "/a/skip", "/a/stop",
+                          "/a/none"});
+  const RowResult results[] = {{RowOutcome::Success, 0},   {RowOutcome::Failed, 2},
+                               {RowOutcome::Signalled, 9}, {RowOutcome::StartFailed, 0},
+                               {RowOutcome::Skipped, 0},   {RowOutcome::Stopped, 0},
+                               {RowOutcome::None, 0}};
+  for (long row = 0; row < rows.Count(); ++row) rows.SetRowResult(row, results[row]);
+  EXPECT_EQ(rows.KeepFailedRows(), 4);
+  EXPECT_EQ(Column(rows, 0), (std::vector<wxString>{"/a/fail", "/a/signal", "/a/start"}));
+  EXPECT_EQ(Column(rows, 3), (std::vector<wxString>{L"失敗 2", L"シグナル 9", L"起動失敗"}));
+  rows.ClearResults();
+  EXPECT_EQ(Column(rows, 3), std::vector<wxString>(3));
+}
+
+// A row's number is its position when it came: after deletions a number can occur twice,
+// and the sort keeps such rows in their order.
+TEST(FileRows, HeaderSortGoesByInsertionNumberUpThenDown) {
+  FileRows rows = RowsOf({"/x/0", "/x/1", "/x/2"});
+  rows.DeleteRows({0});        // rows hold 1, 2
+  rows.AppendPath("/x/3");     // appended at count 2: holds 2 as well
+  rows.InsertPath(0, "/x/4");  // inserted at the top: holds 0
+  rows.InsertPath(99, "/x/5"); // beyond the end: appended, holds its position 4
+  EXPECT_EQ(Numbers(rows), (std::vector<std::int32_t>{0, 1, 2, 2, 4}));
+  rows.SortByInsertion();
+  EXPECT_EQ(Column(rows, 0), (std::vector<wxString>{"/x/4", "/x/1", "/x/2", "/x/3", "/x/5"}));
+  rows.SortByInsertion();
+  EXPECT_EQ(Column(rows, 0), (std::vector<wxString>{"/x/5", "/x/2", "/x/3", "/x/1", "/x/4"}));
+}
+
+TEST(FileRows, SortOfAnEmptyListStillFlipsTheDirection) {
+  FileRows rows;
+  EXPECT_TRUE(rows.NextSortAscending());
+  rows.SortByInsertion();  // ascending, on nothing
+  EXPECT_FALSE(rows.NextSortAscending());
+  rows.AppendPaths({"/x/a", "/x/b"});
+  rows.SortByInsertion();  // so this one is descending
+  EXPECT_EQ(Column(rows, 0), (std::vector<wxString>{"/x/b", "/x/a"}));
+}
+
+TEST(FileRows, RevisionGrowsOnlyWhenRowsChange) {
+  const struct {
+    const char* what;
+    std::function<void(FileRows&)> command;
+    bool changes;
+  } cases[] = {
+      {"clear", [](FileRows& r) { r.Clear(); }, true},
+      {"delete nothing", [](FileRows& r) { r.DeleteRows({}); }, false},
+      {"other extensions, all kept", [](FileRows& r) { r.RemoveOtherExtensions("dvi"); }, false},
+      {"other extensions", [](FileRows& r) { r.RemoveOtherExtensions("pdf"); }, true},
+      {"filter writes the fields", [](FileRows& r) { r.FilterByNumber(1); }, true},
+      {"keep failed of no failures", [](FileRows& r) { r.KeepFailedRows(); }, true},
+      {"a result", [](FileRows& r) { r.SetRowResult(0, {RowOutcome::Success, 0}); }, false},
+      {"append nothing", [](FileRows& r) { r.AppendPaths({}); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FileRows rows = RowsOf({"/a/1.dvi", "/a/2.dvi"});
+    const auto before = rows.Revision();
+    c.command(rows);
+    EXPECT_EQ(rows.Revision() != before, c.changes);
+  }
+}
+
+TEST(FileRows, SnapshotRestoresEveryColumnTheNumbersAndTheSortDirection) {
+  FileRows rows = RowsOf({L"/写真/連番0001.jpg", L"/写真/連番0002.jpg", L"/other/x\U00100080.dvi",
+                          "/a/1.dvi"});
+  rows.DeleteRows({3});
+  rows.AppendPath("/a/z.eps");  // number 3 again after a deletion
+  rows.SetRowFilter(1, "/copied/here");
+  rows.SetRowResult(0, {RowOutcome::Failed, -7});
+  rows.SetRowResult(2, {RowOutcome::Signalled, 15});
+  rows.SortByInsertion();
+  rows.SortByInsertion();  // descending now, ascending next
+  const std::vector<std::vector<wxString>> before = {Column(rows, 0), Column(rows, 1),
+                                                     Column(rows, 2), Column(rows, 3)};
+  const std::vector<std::int32_t> numbers = Numbers(rows);
+  const ListSnapshot snapshot = rows.TakeSnapshot();
+
+  rows.Clear();
+  rows.AppendPath("/new");
+  rows.SortByInsertion();
+  rows.Restore(snapshot);
+  EXPECT_EQ((std::vector<std::vector<wxString>>{Column(rows, 0), Column(rows, 1), Column(rows, 2),
+                                                 Column(rows, 3)}),
+            before);
+  EXPECT_EQ(Numbers(rows), numbers);
+  EXPECT_TRUE(rows.NextSortAscending());
+}
+
+// A folder's rows share their folder: a snapshot holds them in a few bytes each.
+TEST(FileRows, SnapshotOfAFolderIsSmall) {
+  FileRows rows;
+  std::vector<wxString> paths;
+  for (int i = 0; i < 10000; ++i)
+    paths.push_back(wxString::Format(L"/home/user/論文/figures/frame%05d.dvi", i));
+  rows.AppendPaths(paths);
+  const ListSnapshot snapshot = rows.TakeSnapshot();
+  EXPECT_EQ(snapshot.RowCount(), 10000);
+  EXPECT_LT(snapshot.ByteSize(), 10000u * 16);
+}
+
+TEST(UndoStep, KeepsAStepOnlyWhenTheRowsChangedAndAtMostTwenty) {
+  FileRows rows = RowsOf({"/a/1.dvi", "/a/2.pdf"});
+  UndoHistory history;
+  { const UndoStep step(history, rows); }
+  EXPECT_TRUE(history.Empty());
+  {
+    const UndoStep step(history, rows);
+    rows.RemoveOtherExtensions("dvi");
+  }
+  ASSERT_EQ(history.Size(), 1u);
+  rows.Restore(*history.Pop());
+  EXPECT_EQ(Column(rows, 0), (std::vector<wxString>{"/a/1.dvi", "/a/2.pdf"}));
+  for (int i = 0; i < 25; ++i) {
+    const UndoStep step(history, rows);
+    rows.AppendPath(wxString::Format("/b/%d", i));
+  }
+  EXPECT_EQ(history.Size(), UndoHistory::kMaxSteps);
+  // The oldest went: the oldest kept is the list before the sixth append.
+  std::optional<ListSnapshot> oldest;
+  while (auto step = history.Pop()) oldest = std::move(step);
+  EXPECT_EQ(oldest->RowCount(), 2 + 5);
+}
+
+TEST(FileRows, SaveWritesOnePathPerLine) {
+  const FileRows rows = RowsOf({"/a/x y.dvi", "/b/z.dvi"});
+  const std::string end = kOnWindows ? "\r\n" : "\n";
+  EXPECT_EQ(rows.SaveBytes(), "/a/x y.dvi" + end + "/b/z.dvi" + end);
+  EXPECT_EQ(FileRows().SaveBytes(), "");
+}
+}  // namespace
