@@ -135,16 +135,43 @@ TEST_F(DisplayLines, KeepTextAndEveryOddByte) {
 }
 
 TEST(BoundedCapture, KeepsTheFirstAndLastPartAndSaysHowMuchWasDropped) {
+  // Four bytes kept at each end: whatever the pieces, the head holds the first four bytes,
+  // the tail the last four, and the line between them counts every byte in neither.
   const struct {
     const char* what;
     std::vector<std::string> pieces;
     std::vector<wxString> lines;
   } cases[] = {
+      {"nothing", {}, {}},
+      {"fits in the head", {"abc\n"}, {"abc"}},
       {"fits", {"a\nb", "c\n"}, {"a", "bc"}},
+      {"head and tail exactly full", {"ab\ncd\nef"}, {"ab", "cd", "ef"}},
+      {"one byte too many",
+       {"ab\ncd\nefg"},
+       {"ab", "c", L"…（1 バイト省略）…", "", "efg"}},
       {"small pieces",
        {"12\n", "34\n", "56\n", "78\n", "9\n"},
        {"12", "3", L"…（6 バイト省略）…", "8", "9"}},
       {"one big piece", {"0123456789abcdef\n"}, {"0123", L"…（9 バイト省略）…", "def"}},
+      {"a piece over head and tail", {"ab", "cdefghij\n"}, {"abcd", L"…（3 バイト省略）…", "hij"}},
+      {"a piece fills the tail and goes on into the ring",
+       {"head", "ab", "cde"},
+       {"head", L"…（1 バイト省略）…", "bcde"}},
+      {"a piece wraps round the end of the ring",
+       {"head", "abcd", "xyz", "123"},
+       {"head", L"…（6 バイト省略）…", "z123"}},
+      {"a big piece after a partly filled tail",
+       {"head", "x\n", "0123456789\n"},
+       {"head", L"…（9 バイト省略）…", "789"}},
+      {"a piece of exactly the kept size after a partly filled tail",
+       {"head", "x", "abc\n"},
+       {"head", L"…（1 バイト省略）…", "abc"}},
+      {"a big piece after the ring went round",
+       {"head", "ab", "cde", "f", "0123456789\n"},
+       {"head", L"…（13 バイト省略）…", "789"}},
+      {"small pieces after a big one",
+       {"head", "0123456789", "x\n"},
+       {"head", L"…（8 バイト省略）…", "89x"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
