@@ -34,7 +34,6 @@ class BoundedCapture {
   void Append(const char* data, size_t size);
   /// The kept lines, with one line "…（N バイト省略）…" where bytes were dropped.
   std::vector<wxString> LogLines() const;
-  unsigned long long Dropped() const { return m_dropped; }
 
  private:
   size_t m_keep;
