@@ -4,6 +4,7 @@
 #include <wx/textfile.h>
 #include <wx/utils.h>
 
+#include <climits>
 #include <filesystem>
 
 #include "app/Settings.h"
@@ -104,6 +105,33 @@ TEST(Settings, MalformedFileKeepsWhatItCanAndReportsTheRest) {
   EXPECT_EQ(s.width, 480);
   EXPECT_EQ(s.exec.extension, wxString("tex"));
   EXPECT_FALSE(log.All().empty());
+}
+
+TEST(Settings, AWholeNumberBeyond32BitsTakesTheDefault) {
+  // position_x, whose default is 100; where a value would wrap when cut to 32 bits, the
+  // comment says what it would become.
+  const struct {
+    const char* text;
+    int value;
+  } cases[] = {
+      {"2147483647", INT_MAX},
+      {"2147483648", 100},  // INT_MIN
+      {"-2147483648", INT_MIN},
+      {"-2147483649", 100},  // INT_MAX
+      {"4294967297", 100},   // 1
+      {"-4294967295", 100},  // 1
+      {"9223372036854775807", 100},
+      {"9223372036854775808", 100},
+      {"-9223372036854775809", 100},
+      {"99999999999999999999999999", 100},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    ScratchDir dir;
+    const wxString path = SettingsFilePath(dir.Path());
+    ASSERT_TRUE(WriteBytes(path, std::string("position_x=") + c.text + "\n"));
+    EXPECT_EQ(Read(*OpenSettingsStore(path), keys::kPositionX), c.value);
+  }
 }
 
 TEST(Settings, ExpandsEnvironmentReferences) {
