@@ -34,6 +34,7 @@ TEST(Settings, MissingFileGivesEveryDefaultAndWritesNothing) {
     EXPECT_EQ(s.colFile, 380);
     EXPECT_EQ(s.colExt, 50);
     EXPECT_EQ(s.colFilter, 150);
+    EXPECT_EQ(s.colResult, 80);
 #ifdef __WINDOWS__
     EXPECT_EQ(s.exec.exec, wxString("C:\\ptex\\bin\\dvipdfm.exe"));
 #else
@@ -43,6 +44,8 @@ TEST(Settings, MissingFileGivesEveryDefaultAndWritesNothing) {
     EXPECT_EQ(s.exec.extension, wxString("dvi"));
     EXPECT_EQ(s.exec.output_ext, wxString());
     EXPECT_EQ(s.exec.output_pipe, wxString());
+    EXPECT_EQ(s.exec.jobs, 1);
+    EXPECT_FALSE(s.exec.skip_up_to_date);
   }
   EXPECT_FALSE(wxFileExists(path));
 }
@@ -58,7 +61,8 @@ TEST(Settings, WrittenValuesReadBackExactly) {
   s.colFile = 200;
   s.colExt = 40;
   s.colFilter = 90;
-  s.exec = {L"C:\\ptex\\bin\\dvipdfmx.exe", L"-p a4 %d \"q\"", L"DVI", L"pdf", L" -o "};
+  s.colResult = 120;
+  s.exec = {L"C:\\ptex\\bin\\dvipdfmx.exe", L"-p a4 %d \"q\"", L"DVI", L"pdf", L" -o ", 0, true};
   {
     auto config = OpenSettingsStore(path);
     WriteStartupSettings(*config, s);
@@ -67,7 +71,8 @@ TEST(Settings, WrittenValuesReadBackExactly) {
   const wxString text = FromFileNameBytes(ReadBytes(path));
   for (const char* key :
        {"position_x", "position_y", "size_x", "size_y", "col_file_width", "col_ext_width",
-        "col_filter_width", "exec", "option", "extension", "output_ext", "output_pipe"}) {
+        "col_filter_width", "col_result_width", "exec", "option", "extension", "output_ext",
+        "output_pipe", "jobs", "skip_up_to_date"}) {
     EXPECT_NE(text.Find(wxString(key) + "="), wxNOT_FOUND) << key;
   }
   const StartupSettings back = ReadFile(path);
@@ -78,8 +83,10 @@ TEST(Settings, WrittenValuesReadBackExactly) {
   EXPECT_EQ(back.colFile, 200);
   EXPECT_EQ(back.colExt, 40);
   EXPECT_EQ(back.colFilter, 90);
+  EXPECT_EQ(back.colResult, 120);
   EXPECT_TRUE(back.exec == s.exec)
-      << back.exec.exec << "|" << back.exec.option << "|" << back.exec.output_pipe;
+      << back.exec.exec << "|" << back.exec.option << "|" << back.exec.output_pipe << "|"
+      << back.exec.jobs << "|" << back.exec.skip_up_to_date;
 }
 
 TEST(Settings, MalformedFileKeepsWhatItCanAndReportsTheRest) {
