@@ -81,8 +81,7 @@ TEST(RunningProgram, AGroupLeftWithOnlyUnreapedMembersCountsAsEnded) {
       {"/bin/sh", "-c", "echo $$; exec sleep 120"},
       [&out](const char* data, size_t n) { out.append(data, n); }, nullptr, timings);
   const auto started = Clock::now();
-  while (out.find('\n') == std::string::npos && !program.Service() &&
-         Clock::now() - started < 30s)
+  while (out.find('\n') == std::string::npos && !program.Service() && Clock::now() - started < 30s)
     RunningProgram::WaitAny({&program}, 100ms);
   ASSERT_NE(out.find('\n'), std::string::npos) << "the program did not say its process id";
   const pid_t group = std::stoi(out);  // the program leads its group

@@ -69,10 +69,9 @@ TEST(Settings, WrittenValuesReadBackExactly) {
     ASSERT_TRUE(FlushSettingsStore(*config, path));
   }
   const wxString text = FromFileNameBytes(ReadBytes(path));
-  for (const char* key :
-       {"position_x", "position_y", "size_x", "size_y", "col_file_width", "col_ext_width",
-        "col_filter_width", "col_result_width", "exec", "option", "extension", "output_ext",
-        "output_pipe", "jobs", "skip_up_to_date"}) {
+  for (const char* key : {"position_x", "position_y", "size_x", "size_y", "col_file_width",
+                          "col_ext_width", "col_filter_width", "col_result_width", "exec", "option",
+                          "extension", "output_ext", "output_pipe", "jobs", "skip_up_to_date"}) {
     EXPECT_NE(text.Find(wxString(key) + "="), wxNOT_FOUND) << key;
   }
   const StartupSettings back = ReadFile(path);
@@ -115,22 +114,17 @@ TEST(Settings, MalformedFileKeepsWhatItCanAndReportsTheRest) {
 }
 
 TEST(Settings, AWholeNumberBeyond32BitsTakesTheDefault) {
-  // position_x, whose default is 100; where a value would wrap when cut to 32 bits, the
-  // comment says what it would become.
+  // position_x, whose default is 100. Cut to 32 bits, 2147483648 would become INT_MIN,
+  // -2147483649 INT_MAX, 4294967297 and -4294967295 1, and 9223372036854775807 -1.
   const struct {
     const char* text;
     int value;
   } cases[] = {
-      {"2147483647", INT_MAX},
-      {"2147483648", 100},  // INT_MIN
-      {"-2147483648", INT_MIN},
-      {"-2147483649", 100},  // INT_MAX
-      {"4294967297", 100},   // 1
-      {"-4294967295", 100},  // 1
-      {"9223372036854775807", 100},
-      {"9223372036854775808", 100},
-      {"-9223372036854775809", 100},
-      {"99999999999999999999999999", 100},
+      {"2147483647", INT_MAX},       {"2147483648", 100},
+      {"-2147483648", INT_MIN},      {"-2147483649", 100},
+      {"4294967297", 100},           {"-4294967295", 100},
+      {"9223372036854775807", 100},  {"9223372036854775808", 100},
+      {"-9223372036854775809", 100}, {"99999999999999999999999999", 100},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
