@@ -26,8 +26,9 @@ wxString SettingsFilePath(const wxString& startFolder);
 /// written to disk except by FlushSettingsStore: the store never saves itself.
 std::unique_ptr<wxFileConfig> OpenSettingsStore(const wxString& path);
 
-/// Reads the twelve start-up keys; a missing key or one that is not a number takes its
-/// default, and nothing is written back.
+/// Reads the fifteen start-up keys (the window's place and size, the four column widths, the
+/// seven command settings); a missing key or one that is not a number takes its default,
+/// and nothing is written back.
 StartupSettings ReadStartupSettings(const wxConfigBase& config);
 void WriteStartupSettings(wxConfigBase& config, const StartupSettings& settings);
 

@@ -19,18 +19,6 @@ OutputLines SplitOutputLines(const std::string& bytes) {
   return lines;
 }
 
-std::string OutputFileBytes(const OutputLines& lines) {
-  size_t size = 0;
-  for (const std::string& line : lines) size += line.size() + 1;
-  std::string bytes;
-  bytes.reserve(size);
-  for (const std::string& line : lines) {
-    bytes += line;
-    bytes += '\n';
-  }
-  return bytes;
-}
-
 wxString DisplayLine(const std::string& line) {
   // The file-name conversion keeps every byte: valid UTF-8 as its characters, any other
   // byte as a character of its own. Else the system's code page, which programs on Windows

@@ -16,9 +16,6 @@ using OutputLines = std::vector<std::string>;
 /// line without a line feed is a line too. No output gives no lines.
 OutputLines SplitOutputLines(const std::string& bytes);
 
-/// Every line followed by one line feed.
-std::string OutputFileBytes(const OutputLines& lines);
-
 /// A line for the log: UTF-8 as text; bytes that are not valid UTF-8 stay visible one by
 /// one, and never take the rest of the line with them. A line longer than kMaxLogLine
 /// characters is cut there and ends in "…".
@@ -34,7 +31,6 @@ class BoundedCapture {
   void Append(const char* data, size_t size);
   /// The kept lines, with one line "…（N バイト省略）…" where bytes were dropped.
   std::vector<wxString> LogLines() const;
-  unsigned long long Dropped() const { return m_dropped; }
 
  private:
   size_t m_keep;
@@ -44,9 +40,11 @@ class BoundedCapture {
   unsigned long long m_dropped = 0;
 };
 
-/// Streams a program's standard output into a file the way the output file's bytes are made
-/// (OutputFileBytes): a carriage return before a line feed is dropped and a last line gets
-/// its line feed. The bytes go to a temporary file, not to memory.
+/// Streams a program's standard output into the bytes of its output file: the lines as
+/// SplitOutputLines cuts them, each followed by one line feed. So a carriage return before
+/// a line feed is dropped (also when the two arrive in different pieces), a lone carriage
+/// return stays, and a last line gets its line feed. The bytes go to a temporary file, not
+/// to memory.
 class OutputFileCapture {
  public:
   OutputFileCapture();

@@ -97,27 +97,55 @@ TEST(RunProgram, EndsWhenTheProgramEndsThoughItsChildKeepsThePipesOpen) {
   EXPECT_LT(took, std::chrono::milliseconds(2000));
 }
 
+// A program's output, the lines the log gets from it, and the bytes of the output file made
+// from it.
+struct OutputCase {
+  std::string bytes;
+  Lines lines;
+  std::string file;
+};
+const OutputCase kOutputCases[] = {
+    {"", {}, ""},
+    {"a\nb\nc\n", {"a", "b", "c"}, "a\nb\nc\n"},
+    {"a\r\nb\r\n", {"a", "b"}, "a\nb\n"},
+    {"first\nlast", {"first", "last"}, "first\nlast\n"},
+    {"first\r\nlast", {"first", "last"}, "first\nlast\n"},
+    {"\n\r\n\n", {"", "", ""}, "\n\n\n"},
+    {"lone\rcr\r\r\n", {"lone\rcr\r"}, "lone\rcr\r\n"},
+    {"ends in cr\r", {"ends in cr\r"}, "ends in cr\r\n"},
+    {"\r", {"\r"}, "\r\n"},
+    {"\r\n", {""}, "\n"},
+    {"\r\r\r\n\r", {"\r\r", "\r"}, "\r\r\n\r\n"},
+    {std::string("n\0ul\n\xff\xfe\n", 8),
+     {std::string("n\0ul", 4), "\xff\xfe"},
+     std::string("n\0ul\n\xff\xfe\n", 8)},
+};
+
 TEST(CapturedOutput, LinesLoseOnlyTheirLineEnds) {
-  struct Case {
-    std::string bytes;
-    Lines lines;
-    std::string file;
-  };
-  const Case cases[] = {
-      {"", {}, ""},
-      {"a\nb\nc\n", {"a", "b", "c"}, "a\nb\nc\n"},
-      {"a\r\nb\r\n", {"a", "b"}, "a\nb\n"},
-      {"first\nlast", {"first", "last"}, "first\nlast\n"},
-      {"\n\r\n\n", {"", "", ""}, "\n\n\n"},
-      {"lone\rcr\r\r\n", {"lone\rcr\r"}, "lone\rcr\r\n"},
-      {std::string("n\0ul\n\xff\xfe\n", 8),
-       {std::string("n\0ul", 4), "\xff\xfe"},
-       std::string("n\0ul\n\xff\xfe\n", 8)},
-  };
-  for (const Case& c : cases) {
-    const Lines lines = SplitOutputLines(c.bytes);
-    EXPECT_EQ(lines, c.lines);
-    EXPECT_EQ(OutputFileBytes(lines), c.file);
+  for (const OutputCase& c : kOutputCases) EXPECT_EQ(SplitOutputLines(c.bytes), c.lines) << c.bytes;
+}
+
+TEST(OutputFileCapture, EachLineGetsOneLineFeedWhereverThePiecesMeet) {
+  // The output arrives in pieces cut anywhere: whole, cut once at each position, and byte
+  // by byte. A carriage return at the end of a piece waits for the next one.
+  for (const OutputCase& c : kOutputCases) {
+    std::vector<std::vector<std::string>> cuts = {{c.bytes}};
+    for (size_t at = 0; at <= c.bytes.size(); ++at)
+      cuts.push_back({c.bytes.substr(0, at), c.bytes.substr(at)});
+    std::vector<std::string> bytewise;
+    for (char b : c.bytes) bytewise.emplace_back(1, b);
+    cuts.push_back(bytewise);
+    for (const std::vector<std::string>& pieces : cuts) {
+      std::string shown;
+      for (const std::string& piece : pieces) shown += "[" + piece + "]";
+      SCOPED_TRACE(shown);
+      OutputFileCapture capture;
+      for (const std::string& piece : pieces) capture.Append(piece.data(), piece.size());
+      EXPECT_EQ(capture.Empty(), c.file.empty());
+      std::string file;
+      ASSERT_TRUE(capture.Finish(file));
+      EXPECT_EQ(file, c.file);
+    }
   }
 }
 
@@ -135,16 +163,41 @@ TEST_F(DisplayLines, KeepTextAndEveryOddByte) {
 }
 
 TEST(BoundedCapture, KeepsTheFirstAndLastPartAndSaysHowMuchWasDropped) {
+  // Four bytes kept at each end: whatever the pieces, the head holds the first four bytes,
+  // the tail the last four, and the line between them counts every byte in neither.
   const struct {
     const char* what;
     std::vector<std::string> pieces;
     std::vector<wxString> lines;
   } cases[] = {
+      {"nothing", {}, {}},
+      {"fits in the head", {"abc\n"}, {"abc"}},
       {"fits", {"a\nb", "c\n"}, {"a", "bc"}},
+      {"head and tail exactly full", {"ab\ncd\nef"}, {"ab", "cd", "ef"}},
+      {"one byte too many", {"ab\ncd\nefg"}, {"ab", "c", L"…（1 バイト省略）…", "", "efg"}},
       {"small pieces",
        {"12\n", "34\n", "56\n", "78\n", "9\n"},
        {"12", "3", L"…（6 バイト省略）…", "8", "9"}},
       {"one big piece", {"0123456789abcdef\n"}, {"0123", L"…（9 バイト省略）…", "def"}},
+      {"a piece over head and tail", {"ab", "cdefghij\n"}, {"abcd", L"…（3 バイト省略）…", "hij"}},
+      {"a piece fills the tail and goes on into the ring",
+       {"head", "ab", "cde"},
+       {"head", L"…（1 バイト省略）…", "bcde"}},
+      {"a piece wraps round the end of the ring",
+       {"head", "abcd", "xyz", "123"},
+       {"head", L"…（6 バイト省略）…", "z123"}},
+      {"a big piece after a partly filled tail",
+       {"head", "x\n", "0123456789\n"},
+       {"head", L"…（9 バイト省略）…", "789"}},
+      {"a piece of exactly the kept size after a partly filled tail",
+       {"head", "x", "abc\n"},
+       {"head", L"…（1 バイト省略）…", "abc"}},
+      {"a big piece after the ring went round",
+       {"head", "ab", "cde", "f", "0123456789\n"},
+       {"head", L"…（13 バイト省略）…", "789"}},
+      {"small pieces after a big one",
+       {"head", "0123456789", "x\n"},
+       {"head", L"…（8 バイト省略）…", "89x"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

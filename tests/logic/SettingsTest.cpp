@@ -4,6 +4,7 @@
 #include <wx/textfile.h>
 #include <wx/utils.h>
 
+#include <climits>
 #include <filesystem>
 
 #include "app/Settings.h"
@@ -33,6 +34,7 @@ TEST(Settings, MissingFileGivesEveryDefaultAndWritesNothing) {
     EXPECT_EQ(s.colFile, 380);
     EXPECT_EQ(s.colExt, 50);
     EXPECT_EQ(s.colFilter, 150);
+    EXPECT_EQ(s.colResult, 80);
 #ifdef __WINDOWS__
     EXPECT_EQ(s.exec.exec, wxString("C:\\ptex\\bin\\dvipdfm.exe"));
 #else
@@ -42,6 +44,8 @@ TEST(Settings, MissingFileGivesEveryDefaultAndWritesNothing) {
     EXPECT_EQ(s.exec.extension, wxString("dvi"));
     EXPECT_EQ(s.exec.output_ext, wxString());
     EXPECT_EQ(s.exec.output_pipe, wxString());
+    EXPECT_EQ(s.exec.jobs, 1);
+    EXPECT_FALSE(s.exec.skip_up_to_date);
   }
   EXPECT_FALSE(wxFileExists(path));
 }
@@ -57,16 +61,17 @@ TEST(Settings, WrittenValuesReadBackExactly) {
   s.colFile = 200;
   s.colExt = 40;
   s.colFilter = 90;
-  s.exec = {L"C:\\ptex\\bin\\dvipdfmx.exe", L"-p a4 %d \"q\"", L"DVI", L"pdf", L" -o "};
+  s.colResult = 120;
+  s.exec = {L"C:\\ptex\\bin\\dvipdfmx.exe", L"-p a4 %d \"q\"", L"DVI", L"pdf", L" -o ", 0, true};
   {
     auto config = OpenSettingsStore(path);
     WriteStartupSettings(*config, s);
     ASSERT_TRUE(FlushSettingsStore(*config, path));
   }
   const wxString text = FromFileNameBytes(ReadBytes(path));
-  for (const char* key :
-       {"position_x", "position_y", "size_x", "size_y", "col_file_width", "col_ext_width",
-        "col_filter_width", "exec", "option", "extension", "output_ext", "output_pipe"}) {
+  for (const char* key : {"position_x", "position_y", "size_x", "size_y", "col_file_width",
+                          "col_ext_width", "col_filter_width", "col_result_width", "exec", "option",
+                          "extension", "output_ext", "output_pipe", "jobs", "skip_up_to_date"}) {
     EXPECT_NE(text.Find(wxString(key) + "="), wxNOT_FOUND) << key;
   }
   const StartupSettings back = ReadFile(path);
@@ -77,8 +82,10 @@ TEST(Settings, WrittenValuesReadBackExactly) {
   EXPECT_EQ(back.colFile, 200);
   EXPECT_EQ(back.colExt, 40);
   EXPECT_EQ(back.colFilter, 90);
+  EXPECT_EQ(back.colResult, 120);
   EXPECT_TRUE(back.exec == s.exec)
-      << back.exec.exec << "|" << back.exec.option << "|" << back.exec.output_pipe;
+      << back.exec.exec << "|" << back.exec.option << "|" << back.exec.output_pipe << "|"
+      << back.exec.jobs << "|" << back.exec.skip_up_to_date;
 }
 
 TEST(Settings, MalformedFileKeepsWhatItCanAndReportsTheRest) {
@@ -104,6 +111,28 @@ TEST(Settings, MalformedFileKeepsWhatItCanAndReportsTheRest) {
   EXPECT_EQ(s.width, 480);
   EXPECT_EQ(s.exec.extension, wxString("tex"));
   EXPECT_FALSE(log.All().empty());
+}
+
+TEST(Settings, AWholeNumberBeyond32BitsTakesTheDefault) {
+  // position_x, whose default is 100. Cut to 32 bits, 2147483648 would become INT_MIN,
+  // -2147483649 INT_MAX, 4294967297 and -4294967295 1, and 9223372036854775807 -1.
+  const struct {
+    const char* text;
+    int value;
+  } cases[] = {
+      {"2147483647", INT_MAX},       {"2147483648", 100},
+      {"-2147483648", INT_MIN},      {"-2147483649", 100},
+      {"4294967297", 100},           {"-4294967295", 100},
+      {"9223372036854775807", 100},  {"9223372036854775808", 100},
+      {"-9223372036854775809", 100}, {"99999999999999999999999999", 100},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    ScratchDir dir;
+    const wxString path = SettingsFilePath(dir.Path());
+    ASSERT_TRUE(WriteBytes(path, std::string("position_x=") + c.text + "\n"));
+    EXPECT_EQ(Read(*OpenSettingsStore(path), keys::kPositionX), c.value);
+  }
 }
 
 TEST(Settings, ExpandsEnvironmentReferences) {
