@@ -1,0 +1,108 @@
+// What becomes of one row under a recipe: the one decision the run and the dry run share.
+#include <gtest/gtest.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+
+#include "core/TextUtil.h"
+#include "exec/RowPlan.h"
+#include "exec/Spawn.h"
+#include "support/Platform.h"
+#include "support/Scratch.h"
+
+namespace {
+// A recipe for dvi rows whose job writes `name`.pdf; "declined.dvi" it declines.
+RunRecipe PdfRecipe(bool skipUpToDate) {
+  RunRecipe recipe;
+  recipe.extension = "dvi";
+  recipe.skipUpToDate = skipUpToDate;
+  recipe.jobFor = [](const wxString& name, const std::function<void(const wxString&)>& log)
+      -> std::optional<RowJob> {
+    if (name == "declined.dvi") {
+      log("declined " + name);
+      return std::nullopt;
+    }
+    RowJob job;
+    job.cmd.argv = {"tool", FileNameBytes(name)};
+    job.cmd.shown = "tool " + name;
+    job.upToDateOutput = name.BeforeLast('.') + ".pdf";
+    return job;
+  };
+  return recipe;
+}
+
+void SetTime(const wxString& path, time_t when) {
+  const wxDateTime t(when);
+  ASSERT_TRUE(wxFileName(path).SetTimes(&t, &t, nullptr));
+}
+
+TEST(RowPlan, EachRowGetsOneDecisionWordedForTheRunOrTheDryRun) {
+  ScratchDir files;
+  const wxString folder = FromFileNameBytes(*EnterableFolder(FileNameBytes(files.Path())));
+  for (const char* name : {"new.dvi", "new.pdf", "old.dvi", "old.pdf", "declined.dvi"})
+    ASSERT_TRUE(WriteBytes(files / name, name));
+  SetTime(files / "new.dvi", 2000000000);  // newer than its output
+  SetTime(files / "new.pdf", 1000000000);
+  SetTime(files / "old.dvi", 1000000000);  // its output is newer: up to date
+  SetTime(files / "old.pdf", 2000000000);
+  const wxString missing = kOnWindows ? "Z:\\nonexistent\\x.dvi" : "/nonexistent/x.dvi";
+  const wxString goTo = folder + L" に移動しました．", goingTo = folder + L" に移動します．";
+
+  const struct {
+    const char* what;
+    wxString path;
+    wxString extension;
+    bool skip;
+    RowPlan::Kind kind;
+    RowOutcome outcome;
+    std::vector<wxString> runLines;  // the dry run's differ in the two marked words only
+  } cases[] = {
+      {"other extension", files / "new.pdf", "pdf", true, RowPlan::Kind::OtherExtension,
+       RowOutcome::Skipped, {L"ファイルの拡張子(pdf)が異なります．スキップします．"}},
+      {"no folder", missing, "dvi", false, RowPlan::Kind::NoFolder, RowOutcome::StartFailed,
+       {missing + L" 作業フォルダが見つかりません．スキップします．"}},
+      {"a file for a folder", files / "new.dvi" + wxFILE_SEP_PATH + "x.dvi", "dvi", false,
+       RowPlan::Kind::NoFolder, RowOutcome::StartFailed,
+       {files / "new.dvi" + wxFILE_SEP_PATH + L"x.dvi 作業フォルダが見つかりません．スキップします．"}},
+      {"declined by the recipe", files / "declined.dvi", "dvi", false, RowPlan::Kind::Declined,
+       RowOutcome::Skipped, {goTo, "declined declined.dvi"}},
+      {"up to date, skipping on", files / "old.dvi", "dvi", true, RowPlan::Kind::UpToDate,
+       RowOutcome::Skipped, {goTo, L"old.pdf は最新です．スキップします．"}},
+      {"up to date, skipping off", files / "old.dvi", "dvi", false, RowPlan::Kind::Run,
+       RowOutcome::None, {goTo, L"tool old.dvi を実行中．．．"}},
+      {"out of date, skipping on", files / "new.dvi", "dvi", true, RowPlan::Kind::Run,
+       RowOutcome::None, {goTo, L"tool new.dvi を実行中．．．"}},
+      {"no output yet, skipping on", files / "gone.dvi", "dvi", true, RowPlan::Kind::Run,
+       RowOutcome::None, {goTo, L"tool gone.dvi を実行中．．．"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RowPlan run = PlanRow(c.path, c.extension, PdfRecipe(c.skip), PlanWording::Run);
+    EXPECT_EQ(run.kind, c.kind);
+    EXPECT_EQ(run.Outcome(), c.outcome);
+    EXPECT_EQ(run.lines, c.runLines);
+    EXPECT_EQ(run.job.has_value(), c.kind == RowPlan::Kind::Run);
+    if (c.kind != RowPlan::Kind::OtherExtension && c.kind != RowPlan::Kind::NoFolder) {
+      EXPECT_EQ(run.folder, folder);
+    }
+
+    const RowPlan dry = PlanRow(c.path, c.extension, PdfRecipe(c.skip), PlanWording::DryRun);
+    std::vector<wxString> dryLines = c.runLines;
+    for (wxString& line : dryLines) {
+      if (line == goTo) line = goingTo;
+      line.Replace(L"を実行中．．．", L"を実行します．");
+    }
+    EXPECT_EQ(dry.kind, c.kind);
+    EXPECT_EQ(dry.lines, dryLines);
+  }
+}
+
+TEST(RowPlan, AnyExtensionTakesEveryRowAndTheWorkingFolderStays) {
+  ScratchDir files;
+  const wxString before = wxGetCwd();
+  RunRecipe recipe = PdfRecipe(false);
+  recipe.anyExtension = true;
+  const RowPlan plan = PlanRow(files / "picture.JPG", "jpg", recipe, PlanWording::Run);
+  EXPECT_EQ(plan.kind, RowPlan::Kind::Run);
+  EXPECT_EQ(wxGetCwd(), before);
+}
+}  // namespace
