@@ -89,6 +89,7 @@ vaVorUriri::vaVorUriri(wxWindow* parent, const wxString& title, const wxPoint& p
     if (CommandAllowed(event.GetId())) event.Skip();
   });
   Bind(EVT_RUN_REPORT, &vaVorUriri::OnRunReport, this);
+  Bind(EVT_COPY_REPORT, &vaVorUriri::OnCopyReport, this);
   InstallQuitSignalHandlers();
   m_signalCheck.SetOwner(this);
   m_signalCheck.Start(100);
@@ -97,6 +98,7 @@ vaVorUriri::vaVorUriri(wxWindow* parent, const wxString& title, const wxPoint& p
 vaVorUriri::~vaVorUriri() {
   m_signalCheck.Stop();
   m_run.reset();  // a run still going ends with its programs before anything else goes
+  m_copy.reset();
   RunningProgram::EndLeftovers();  // what a tool left running goes with Kelvane
   // Normally the close handler has saved already; this covers a window deleted otherwise.
   wxString reason;
@@ -218,9 +220,10 @@ void vaVorUriri::OnQuit(wxCommandEvent& WXUNUSED(event)) { QuitWhenIdle(); }
 void vaVorUriri::OnClose(wxCloseEvent& WXUNUSED(event)) { QuitWhenIdle(); }
 
 void vaVorUriri::QuitWhenIdle() {
-  if (m_run) {  // the run stops first; its end quits
+  if (IsRunning()) {  // the run or copy stops first; its end quits
     m_quitAfterRun = true;
-    m_run->RequestStop();
+    if (m_run) m_run->RequestStop();
+    if (m_copy) m_copy->RequestStop();
     return;
   }
   SaveAndQuit();

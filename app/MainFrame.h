@@ -19,6 +19,7 @@
 #include "core/KeyRouting.h"
 #include "exec/RunSession.h"
 #include "filelist/ListUndo.h"
+#include "filelist/RowCopy.h"
 #include "settings/ExecSettings.h"
 
 class FileExecList;
@@ -37,7 +38,8 @@ class vaVorUriri : public wxFrame {
   const wxString& GetStartFolder() const { return m_startFolder; }
   /// The file and folder choosers; tests replace them.
   Pickers& GetPickers() { return m_pickers; }
-  bool IsRunning() const { return m_run != nullptr; }
+  /// Whether a run or a copy goes on (the list is theirs meanwhile).
+  bool IsRunning() const { return m_run != nullptr || m_copy != nullptr; }
   /// How long a stopped program has before it is killed, and how long pipes kept open by
   /// what a program left running may hold its row; tests shorten them.
   void SetRunTimings(const ProgramTimings& timings) { m_runTimings = timings; }
@@ -93,6 +95,10 @@ class vaVorUriri : public wxFrame {
   void RunRows(RunRecipe recipe);
   /// The runner has something to show; at the run's end the session goes.
   void OnRunReport(wxThreadEvent& event);
+  /// The copy has something to show; at its end the session goes.
+  void OnCopyReport(wxThreadEvent& event);
+  /// After a run or a copy: the commands back, and a quit asked for meanwhile carried out.
+  void AfterBusy();
   /// An undo step around one command's change of the rows (see UndoStep).
   UndoStep ListChange();
   /// Whether the menu command `id` can be given now: during a run only those that do not
@@ -108,6 +114,8 @@ class vaVorUriri : public wxFrame {
 
   /// The run that goes on, if any: a second one does not start meanwhile.
   std::unique_ptr<RunSession> m_run;
+  /// The copy that goes on, if any.
+  std::unique_ptr<CopySession> m_copy;
   bool m_quitAfterRun = false;
   ProgramTimings m_runTimings;
   wxTimer m_signalCheck;

@@ -37,10 +37,11 @@ void vaVorUriri::OnDryRun(wxCommandEvent& WXUNUSED(event)) {
 
 void vaVorUriri::OnStop(wxCommandEvent& WXUNUSED(event)) {
   if (m_run) m_run->RequestStop();
+  if (m_copy) m_copy->RequestStop();
 }
 
 void vaVorUriri::RunRows(RunRecipe recipe) {
-  if (m_run) return;
+  if (IsRunning()) return;
   m_run = std::make_unique<RunSession>(this, m_fileList, std::move(recipe), m_runTimings);
   UpdateCommandStates();
 }
@@ -48,7 +49,11 @@ void vaVorUriri::RunRows(RunRecipe recipe) {
 void vaVorUriri::OnRunReport(wxThreadEvent& WXUNUSED(event)) {
   if (!m_run || !m_run->Update()) return;
   m_run.reset();
+  AfterBusy();
+}
+
+void vaVorUriri::AfterBusy() {
   UpdateCommandStates();
-  // The close box, Ctrl-Q or a signal came during the run: it has stopped, now quit.
+  // The close box, Ctrl-Q or a signal came meanwhile: the work has stopped, now quit.
   if (m_quitAfterRun) Destroy();
 }

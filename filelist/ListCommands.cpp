@@ -49,10 +49,8 @@ void vaVorUriri::OnCopy(wxCommandEvent& WXUNUSED(event)) {
   if (!folder) return;
   LogLine(this, *folder);
   Write(*m_config, keys::kCopyFolderPath, *folder);
-  const int count =
-      CopyRowsTo(m_fileList->Rows(), *folder, [this](const wxString& line) { LogLine(this, line); });
-  m_fileList->TextsChanged();
-  wxLogMessage("%s", wxString::Format(L"%d ファイルコピーしました", count));
+  m_copy = std::make_unique<CopySession>(this, m_fileList, *folder);
+  UpdateCommandStates();
 }
 
 void vaVorUriri::OnKeepFailed(wxCommandEvent& WXUNUSED(event)) {
@@ -62,4 +60,10 @@ void vaVorUriri::OnKeepFailed(wxCommandEvent& WXUNUSED(event)) {
     count = m_fileList->KeepFailedRows();
   }
   LogAndShow(this, ClearedMessage(count));
+}
+
+void vaVorUriri::OnCopyReport(wxThreadEvent& WXUNUSED(event)) {
+  if (!m_copy || !m_copy->Update()) return;
+  m_copy.reset();
+  AfterBusy();
 }

@@ -1,24 +1,31 @@
 #include "filelist/RowCopy.h"
 
+#include <wx/log.h>
+
 #include <cstdint>
 #include <set>
-#include <utility>
 
 #include "core/FileOps.h"
+#include "core/Messages.h"
 #include "core/SafeCopy.h"
+#include "filelist/FileExecList.h"
 #include "filelist/ListRules.h"
 
-int CopyRowsTo(FileRows& rows, const wxString& folder,
-               const std::function<void(const wxString&)>& log) {
+wxDEFINE_EVENT(EVT_COPY_REPORT, wxThreadEvent);
+
+int CopyFilesTo(const std::vector<wxString>& sources, const wxString& folder,
+                const std::function<void(const wxString&)>& log,
+                const std::function<void(size_t index, const wxString& target)>& copied,
+                const std::function<bool()>& stop) {
   int count = 0;
   // The files this batch has written, by identity: a second row of the same name is skipped
   // instead of overwriting the first one's copy.
-  std::set<std::pair<std::uint64_t, std::uint64_t>> copied;
-  for (long row = 0; row < rows.Count(); ++row) {
-    const wxString source = rows.GetRowPath(row);
+  std::set<std::pair<std::uint64_t, std::uint64_t>> written;
+  for (size_t index = 0; index < sources.size() && !stop(); ++index) {
+    const wxString& source = sources[index];
     const wxString target = CopyTargetFor(folder, source);
     const FileState existing = StateOf(target);
-    if (existing.exists && copied.count({existing.device, existing.inode}) != 0) {
+    if (existing.exists && written.count({existing.device, existing.inode}) != 0) {
       log(wxString::Format(L"%s は同じ名前のファイルを既にコピーしました．スキップします．",
                            source));
       continue;
@@ -27,9 +34,9 @@ int CopyRowsTo(FileRows& rows, const wxString& folder,
     switch (result.outcome) {
       case CopyOutcome::kCopied: {
         ++count;
-        rows.SetRowFilter(row, target);
+        copied(index, target);
         const FileState made = StateOf(target);
-        copied.insert({made.device, made.inode});
+        written.insert({made.device, made.inode});
         break;
       }
       case CopyOutcome::kNotRegular:
@@ -48,4 +55,68 @@ int CopyRowsTo(FileRows& rows, const wxString& folder,
     }
   }
   return count;
+}
+
+CopySession::CopySession(wxFrame* frame, FileExecList* list, const wxString& folder)
+    : m_frame(frame), m_list(list) {
+  m_list->SetLocked(true);
+  std::vector<wxString> sources;
+  const FileRows& rows = m_list->Rows();
+  sources.reserve(static_cast<size_t>(rows.Count()));
+  for (long row = 0; row < rows.Count(); ++row) sources.push_back(rows.GetRowPath(row));
+  m_thread = std::thread([this, sources = std::move(sources), folder] {
+    const int count = CopyFilesTo(
+        sources, folder,
+        [this](const wxString& line) { Report([&](auto& lines, auto&) { lines.push_back(line); }); },
+        [this](size_t index, const wxString& target) {
+          Report([&](auto&, auto& targets) { targets.emplace_back(index, target); });
+        },
+        [this] { return m_stop.load(); });
+    Report([&](auto&, auto&) {
+      m_count = count;
+      m_done = true;
+    });
+  });
+}
+
+CopySession::~CopySession() {
+  m_stop = true;
+  if (m_thread.joinable()) m_thread.join();
+  if (!m_finished) m_list->SetLocked(false);
+}
+
+// What the copy did is gathered until the window takes it, with one event waiting at most.
+void CopySession::Report(
+    std::function<void(std::vector<wxString>&, std::vector<std::pair<size_t, wxString>>&)> add) {
+  bool notify = false;
+  {
+    const std::lock_guard<std::mutex> hold(m_lock);
+    add(m_lines, m_targets);
+    notify = !m_notified;
+    m_notified = true;
+  }
+  if (notify) wxQueueEvent(m_frame, new wxThreadEvent(EVT_COPY_REPORT));
+}
+
+bool CopySession::Update() {
+  if (m_finished) return true;
+  std::vector<wxString> lines;
+  std::vector<std::pair<size_t, wxString>> targets;
+  bool done = false;
+  {
+    const std::lock_guard<std::mutex> hold(m_lock);
+    lines.swap(m_lines);
+    targets.swap(m_targets);
+    done = m_done;
+    m_notified = false;
+  }
+  for (const wxString& line : lines) LogLine(m_frame, line);
+  for (const auto& [row, target] : targets) m_list->Rows().SetRowFilter(static_cast<long>(row), target);
+  if (!targets.empty()) m_list->TextsChanged();
+  if (!done) return false;
+  m_thread.join();
+  m_finished = true;
+  m_list->SetLocked(false);
+  wxLogMessage("%s", wxString::Format(L"%d ファイルコピーしました", m_count));
+  return true;
 }

@@ -1,15 +1,62 @@
 #pragma once
-// The copy command's work on the rows: every listed file copied into one folder.
+// The copy command: every listed file copied into one folder, on a thread of its own, the
+// targets written into the rows' filter texts as the copies are made.
 
-#include <wx/string.h>
+#include <wx/event.h>
+#include <wx/frame.h>
 
+#include <atomic>
 #include <functional>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
 
-#include "filelist/FileRows.h"
+class FileExecList;
 
-/// Copies every row's file into `folder` (see CopyFileSafely), writing the target into the
-/// filter text of each row that was copied and giving `log` the reason any other row was
-/// not. A second row that would land on a file this call already copied is skipped. Gives
-/// the count copied.
-int CopyRowsTo(FileRows& rows, const wxString& folder,
-               const std::function<void(const wxString&)>& log);
+/// Copies each of `sources` into `folder` (see CopyFileSafely), in order: `copied(index,
+/// target)` for each file copied, `log` with the reason any other was not. A second source
+/// that would land on a file this call already copied is skipped. Stops before the next
+/// file once `stop` says so. Gives the count copied.
+int CopyFilesTo(const std::vector<wxString>& sources, const wxString& folder,
+                const std::function<void(const wxString&)>& log,
+                const std::function<void(size_t index, const wxString& target)>& copied,
+                const std::function<bool()>& stop);
+
+/// Sent to the frame (from the copy's thread) when the copy has something to report; the
+/// frame's handler calls CopySession::Update.
+wxDECLARE_EVENT(EVT_COPY_REPORT, wxThreadEvent);
+
+/// A copy of the list's files as the window holds it: the list is locked meanwhile, and
+/// what the copy did reaches the log and the rows by events.
+class CopySession {
+ public:
+  /// Starts copying every row's file into `folder`; returns at once.
+  CopySession(wxFrame* frame, FileExecList* list, const wxString& folder);
+  /// A copy still going stops after the file it is copying.
+  ~CopySession();
+  CopySession(const CopySession&) = delete;
+  CopySession& operator=(const CopySession&) = delete;
+
+  /// Copies no further file.
+  void RequestStop() { m_stop = true; }
+  /// Shows what the copy reported; at its end logs the count, unlocks the list and returns
+  /// true.
+  bool Update();
+
+ private:
+  void Report(std::function<void(std::vector<wxString>&, std::vector<std::pair<size_t, wxString>>&)>
+                  add);
+
+  wxFrame* m_frame;
+  FileExecList* m_list;
+  std::atomic<bool> m_stop{false};
+  std::mutex m_lock;
+  std::vector<wxString> m_lines;                         // log lines not yet shown
+  std::vector<std::pair<size_t, wxString>> m_targets;    // rows copied, not yet shown
+  bool m_notified = false;
+  bool m_done = false;
+  int m_count = 0;
+  bool m_finished = false;
+  std::thread m_thread;  // last: it starts once everything above exists
+};
