@@ -1,6 +1,7 @@
 #include "exec/CapturedOutput.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "core/TextUtil.h"
 
@@ -30,7 +31,26 @@ wxString DisplayLine(const std::string& line) {
   if (text.empty() && !cut.empty()) text = wxString(cut.data(), wxConvISO8859_1, cut.size());
   if (text.length() > kMaxLogLine || cut.size() < line.size())
     text = text.Left(kMaxLogLine) + wxString(L"…");
-  return text;
+  return LogSafe(text);
+}
+
+wxString LogSafe(const wxString& text) {
+  // Control characters as "\xHH"; a surrogate or a code beyond Unicode, which no text
+  // encoding can carry, as U+FFFD. Where strings are UTF-16 a surrogate is half of a
+  // character and stays.
+  constexpr bool kWideIsUtf32 = sizeof(wchar_t) == 4;
+  wxString out;
+  out.reserve(text.length());
+  for (const wxUniChar ch : text) {
+    const auto c = static_cast<std::uint32_t>(ch.GetValue());
+    if ((c < 0x20 && c != '\t') || c == 0x7F)
+      out += wxString::Format("\\x%02X", static_cast<unsigned>(c));
+    else if (c > 0x10FFFF || (kWideIsUtf32 && c >= 0xD800 && c <= 0xDFFF))
+      out += wxUniChar(0xFFFD);
+    else
+      out += ch;
+  }
+  return out;
 }
 
 void BoundedCapture::Append(const char* data, size_t size) {

@@ -22,6 +22,11 @@ OutputLines SplitOutputLines(const std::string& bytes);
 wxString DisplayLine(const std::string& line);
 constexpr size_t kMaxLogLine = 4096;
 
+/// The text as the log pane can always show it: a control character other than a tab as
+/// "\xHH" (NUL as "\x00"), and a code no text encoding can carry (a lone surrogate, a code
+/// above U+10FFFF) as U+FFFD.
+wxString LogSafe(const wxString& text);
+
 /// One output stream of a program as the log gets it: the first and the last `keep` bytes
 /// (512 KiB each by default), and how many bytes between them were dropped. Memory stays
 /// bounded whatever the program writes.

@@ -162,6 +162,35 @@ TEST_F(DisplayLines, KeepTextAndEveryOddByte) {
   EXPECT_EQ(FileNameBytes(odd), "caf\xe9 ok \xff");
 }
 
+// A line the log pane could not take would lose it every later line: whatever the bytes, the
+// line comes out as text that converts to UTF-8, its readable parts kept.
+TEST_F(DisplayLines, AreAlwaysTextTheLogCanShow) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    wxString shown;  // empty: only the parts around the odd bytes are checked
+  } cases[] = {
+    {"NUL", std::string("before\0after", 12), "before\\x00after"},
+    {"escape and carriage return", "a\x1b[31mred\rb", "a\\x1B[31mred\\x0Db"},
+    {"tab stays", "a\tb", "a\tb"},
+    {"a lone surrogate's UTF-8 form", "before\xed\xa0\x80" "after", ""},
+    {"a code above U+10FFFF", "before\xf4\x90\x80\x80" "after", ""},
+    {"a five-byte form", "before\xf8\x88\x80\x80\x80" "after", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const wxString line = DisplayLine(c.bytes);
+    EXPECT_FALSE(line.utf8_str().length() == 0);
+    EXPECT_EQ(line.Find(wxUniChar(0)), wxNOT_FOUND);
+    if (!c.shown.empty()) {
+      EXPECT_EQ(line, c.shown);
+    } else {
+      EXPECT_TRUE(line.StartsWith("before")) << line.utf8_str();
+      EXPECT_TRUE(line.EndsWith("after")) << line.utf8_str();
+    }
+  }
+}
+
 TEST(BoundedCapture, KeepsTheFirstAndLastPartAndSaysHowMuchWasDropped) {
   // Four bytes kept at each end: whatever the pieces, the head holds the first four bytes,
   // the tail the last four, and the line between them counts every byte in neither.
