@@ -81,6 +81,14 @@ bool WriteAll(int fd, const char* data, std::size_t size, int* error) {
 
 wxString SystemReason(int error) { return wxString(std::strerror(error), wxConvLibc); }
 
+std::filesystem::path NativeFileName(const wxString& path) {
+#ifdef __WINDOWS__
+  return std::filesystem::path(path.ToStdWstring());
+#else
+  return std::filesystem::path(Bytes(path));
+#endif
+}
+
 wxString ResolveLinks(const wxString& path) {
 #ifdef __WINDOWS__
   return path;

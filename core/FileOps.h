@@ -6,6 +6,8 @@
 
 #include <wx/string.h>
 
+#include <filesystem>
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -17,6 +19,10 @@ wxString SystemReason(int error);
 /// folder it sits in), at most 40 of them; a path that is no link is returned as it is. A
 /// link to nothing gives the path it points to, so that saving creates that file.
 wxString ResolveLinks(const wxString& path);
+
+/// The standard library's name for a file: the UTF-16 name on Windows (a narrow name is in
+/// the ANSI code page there), the file-name bytes elsewhere.
+std::filesystem::path NativeFileName(const wxString& path);
 
 /// What a path names now (links followed).
 struct FileState {

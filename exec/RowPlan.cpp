@@ -2,17 +2,22 @@
 
 #include <wx/filename.h>
 
+#include <filesystem>
+
+#include "core/FileOps.h"
 #include "core/TextUtil.h"
 #include "exec/Spawn.h"
 #include "filelist/PathRules.h"
 
 namespace {
-// The output is up to date when it exists and is not older than the input.
+// The output is up to date when it exists and is not older than the input, by the file
+// times as finely as the system keeps them (nanoseconds on Linux, 100 ns on Windows).
 bool IsUpToDate(const wxString& input, const wxString& output) {
   if (!wxFileName::FileExists(output) || !wxFileName::FileExists(input)) return false;
-  const wxDateTime in = wxFileName(input).GetModificationTime();
-  const wxDateTime out = wxFileName(output).GetModificationTime();
-  return in.IsValid() && out.IsValid() && !out.IsEarlierThan(in);
+  std::error_code inError, outError;
+  const auto in = std::filesystem::last_write_time(NativeFileName(input), inError);
+  const auto out = std::filesystem::last_write_time(NativeFileName(output), outError);
+  return !inError && !outError && out >= in;
 }
 }  // namespace
 

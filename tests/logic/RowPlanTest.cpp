@@ -3,6 +3,9 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 
+#include <chrono>
+#include <filesystem>
+
 #include "core/TextUtil.h"
 #include "exec/RowPlan.h"
 #include "exec/Spawn.h"
@@ -30,20 +33,33 @@ RunRecipe PdfRecipe(bool skipUpToDate) {
   return recipe;
 }
 
-void SetTime(const wxString& path, time_t when) {
-  const wxDateTime t(when);
-  ASSERT_TRUE(wxFileName(path).SetTimes(&t, &t, nullptr));
+// Sets a file's modification time to `seconds` after a whole second some days ago.
+void SetTime(const wxString& path, double seconds) {
+  using namespace std::chrono;
+  using FileTime = std::filesystem::file_time_type;
+  static const FileTime base =
+      floor<std::chrono::seconds>(FileTime::clock::now()) - std::chrono::hours(24 * 30);
+  std::error_code error;
+  std::filesystem::last_write_time(
+      NativePath(path), base + duration_cast<FileTime::duration>(duration<double>(seconds)),
+      error);
+  ASSERT_FALSE(error) << error.message();
 }
 
 TEST(RowPlan, EachRowGetsOneDecisionWordedForTheRunOrTheDryRun) {
   ScratchDir files;
   const wxString folder = FromFileNameBytes(*EnterableFolder(FileNameBytes(files.Path())));
-  for (const char* name : {"new.dvi", "new.pdf", "old.dvi", "old.pdf", "declined.dvi"})
+  for (const char* name : {"new.dvi", "new.pdf", "old.dvi", "old.pdf", "half.dvi", "half.pdf",
+                           "same.dvi", "same.pdf", "declined.dvi"})
     ASSERT_TRUE(WriteBytes(files / name, name));
-  SetTime(files / "new.dvi", 2000000000);  // newer than its output
-  SetTime(files / "new.pdf", 1000000000);
-  SetTime(files / "old.dvi", 1000000000);  // its output is newer: up to date
-  SetTime(files / "old.pdf", 2000000000);
+  SetTime(files / "new.dvi", 2000);  // newer than its output
+  SetTime(files / "new.pdf", 1000);
+  SetTime(files / "old.dvi", 1000);  // its output is newer: up to date
+  SetTime(files / "old.pdf", 2000);
+  SetTime(files / "half.dvi", 10.5);  // newer by half a second, within the same second
+  SetTime(files / "half.pdf", 10.0);
+  SetTime(files / "same.dvi", 20.25);  // the same time: up to date
+  SetTime(files / "same.pdf", 20.25);
   const wxString missing = kOnWindows ? "Z:\\nonexistent\\x.dvi" : "/nonexistent/x.dvi";
   const wxString goTo = folder + L" に移動しました．", goingTo = folder + L" に移動します．";
 
@@ -71,6 +87,10 @@ TEST(RowPlan, EachRowGetsOneDecisionWordedForTheRunOrTheDryRun) {
        RowOutcome::None, {goTo, L"tool old.dvi を実行中．．．"}},
       {"out of date, skipping on", files / "new.dvi", "dvi", true, RowPlan::Kind::Run,
        RowOutcome::None, {goTo, L"tool new.dvi を実行中．．．"}},
+      {"newer by half a second, skipping on", files / "half.dvi", "dvi", true,
+       RowPlan::Kind::Run, RowOutcome::None, {goTo, L"tool half.dvi を実行中．．．"}},
+      {"the same time, skipping on", files / "same.dvi", "dvi", true, RowPlan::Kind::UpToDate,
+       RowOutcome::Skipped, {goTo, L"same.pdf は最新です．スキップします．"}},
       {"no output yet, skipping on", files / "gone.dvi", "dvi", true, RowPlan::Kind::Run,
        RowOutcome::None, {goTo, L"tool gone.dvi を実行中．．．"}},
   };
