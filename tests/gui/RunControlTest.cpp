@@ -26,12 +26,6 @@ class RunControl : public FrameTest {
     ExecSettings& s = m_frame->GetExecSettings();
     s = ExecSettings{"/bin/sh", "-c '" + script + "' sh", extension, "", ""};
   }
-  // Calls `what` once, `ms` milliseconds into the next run (from within its event loop).
-  void During(int ms, std::function<void()> what) {
-    m_timer = std::make_unique<wxTimer>();
-    m_timer->Bind(wxEVT_TIMER, [what](wxTimerEvent&) { what(); });
-    m_timer->StartOnce(ms);
-  }
   // Calls `what` from within the next run's event loop as soon as `ready` holds (asked every
   // few milliseconds). After `seconds` without it `what` is called all the same, so that the
   // run ends, and Ready() stays false.
@@ -87,12 +81,15 @@ TEST_F(RunControl, ProgressShowsRowsDoneTheCurrentFileAndTheTitle) {
   for (const char* name : {"a.dvi", "b.dvi", "c.dvi"}) List()->AppendPath(files / name);
   wxString status, title;
   long selected = -1;
-  During(450, [&] {
-    status = Status();
-    title = m_frame->GetTitle();
-    selected = List()->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
-  });
+  // Looked at once the first row is counted done, while the second runs.
+  When([this] { return Status().StartsWith("1/"); },
+       [&] {
+         status = Status();
+         title = m_frame->GetTitle();
+         selected = List()->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+       });
   Menu(ID_RUN);
+  EXPECT_TRUE(Ready()) << "the status never showed one row done";
   EXPECT_EQ(status, wxString("1/3 b.dvi"));
   EXPECT_EQ(title, wxString("Kelvane 1/3"));
   EXPECT_EQ(selected, 1);
