@@ -72,7 +72,12 @@ TEST_F(Undo, EachChangeOfTheRowsIsTakenBackExactly) {
     std::function<void()> make;
   } cases[] = {
       {"clear", [this] { Menu(ID_CLEAR_LIST); }},
-      {"delete selected", [this] { Press(List(), WXK_DELETE); }},
+      {"delete selected",
+       [this] {
+         const int rows = List()->GetItemCount();
+         EXPECT_TRUE(Press(List(), WXK_DELETE, wxMOD_NONE,
+                           [this, rows] { return List()->GetItemCount() < rows; }));
+       }},
       {"remove other extensions", [this] { Menu(ID_REMOVE_OTHER_EXT); }},
       {"filter",
        [this] {
