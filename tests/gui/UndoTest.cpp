@@ -141,7 +141,11 @@ TEST_F(Undo, UndoAfterUndoGoesBackOneChangeAtATime) {
   std::vector<std::vector<RowState>> states{Rows(*List())};
   Menu(ID_REMOVE_OTHER_EXT);  // keeps the .dvi rows
   states.push_back(Rows(*List()));
-  AppendRows(List(), {});  // no change, no step
+  // A drop of nothing changes nothing and leaves no step.
+  wxFileDropTarget& target = *dynamic_cast<wxFileDropTarget*>(List()->GetDropTarget());
+  static_cast<DndFile&>(target).OnDropFiles(0, 0, wxArrayString());
+  EXPECT_EQ(Rows(*List()), states.back());
+  EXPECT_EQ(m_frame->GetUndoHistory().Size(), 1u);
   List()->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
   List()->DeleteSelectedRows();
   states.push_back(Rows(*List()));
