@@ -104,9 +104,12 @@ TEST_F(Keys, DeleteDeletesTheSelectedRowsOfTheFocusedList) {
   EXPECT_EQ(LogMessages(), std::vector<wxString>{"Clear 3 files."});
   EXPECT_EQ(Status(), wxString("Clear 3 files."));
 
-  // With the log pane focused Delete is the pane's (and does nothing there).
+  // With the log pane focused Delete is the pane's (and does nothing there). Keys arrive in
+  // order: once the Ctrl-A pressed after it has asked for files, Delete has been handled.
   Select({0});
-  Press(LogPane(), WXK_DELETE);
+  EXPECT_TRUE(PressFirst(LogPane(), WXK_DELETE));
+  EXPECT_TRUE(Press(LogPane(), 'a', wxMOD_CONTROL, [&] { return !m_asked.empty(); }));
+  EXPECT_EQ(m_asked, std::vector<wxString>{L"files: ファイルリストにファイルを追加"});
   EXPECT_EQ(List()->GetItemCount(), 2);
   EXPECT_EQ(LogMessages().size(), 1u);
 }
@@ -173,8 +176,12 @@ TEST_F(Keys, AnEmptyListOpensNoPopup) {
   StartWithRows(0);
   int shown = 0;
   List()->popupShower = [&](wxMenu&, const wxPoint&) { ++shown; };
-  Press(List(), WXK_F10, wxMOD_SHIFT);
-  Press(List(), kMenuKey);
+  EXPECT_TRUE(PressFirst(List(), WXK_F10, wxMOD_SHIFT));
+  EXPECT_TRUE(PressFirst(List(), kMenuKey));
+  // Keys arrive in order: once the Ctrl-A pressed after them has asked for files, both
+  // have been handled.
+  EXPECT_TRUE(Press(List(), 'a', wxMOD_CONTROL, [&] { return !m_asked.empty(); }));
+  EXPECT_EQ(m_asked, std::vector<wxString>{L"files: ファイルリストにファイルを追加"});
   EXPECT_EQ(shown, 0);
 }
 

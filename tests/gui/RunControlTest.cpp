@@ -26,22 +26,52 @@ class RunControl : public FrameTest {
     ExecSettings& s = m_frame->GetExecSettings();
     s = ExecSettings{"/bin/sh", "-c '" + script + "' sh", extension, "", ""};
   }
-  // Calls `what` once, `ms` milliseconds into the next run (from within its event loop).
-  void During(int ms, std::function<void()> what) {
+  // Calls `what` from within the next run's event loop as soon as `ready` holds (asked every
+  // few milliseconds). After `seconds` without it `what` is called all the same, so that the
+  // run ends, and Ready() stays false.
+  void When(std::function<bool()> ready, std::function<void()> what, double seconds = 20.0) {
+    m_ready = false;
     m_timer = std::make_unique<wxTimer>();
-    m_timer->Bind(wxEVT_TIMER, [what](wxTimerEvent&) { what(); });
-    m_timer->StartOnce(ms);
+    const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+    m_timer->Bind(wxEVT_TIMER, [this, ready, what, deadline](wxTimerEvent&) {
+      const bool now = ready();
+      if (!now && Clock::now() < deadline) return;
+      m_timer->Stop();
+      m_ready = now;
+      what();
+    });
+    m_timer->Start(10);
   }
-  bool AliveFromFile(const wxString& pidFile) {
+  // Whether `ready` of the last When() held before its `what` ran. Once the run is over the
+  // timer goes, so that it never acts after the run it was meant for.
+  bool Ready() {
+    m_timer.reset();
+    return m_ready;
+  }
+  // The pid that `pidFile` holds; 0 while it is missing or holds no pid yet.
+  static pid_t PidFromFile(const wxString& pidFile) {
     std::ifstream in(FileNameBytes(pidFile));
     pid_t pid = 0;
-    if (!(in >> pid) || pid <= 0) return false;
+    return in >> pid && pid > 0 ? pid : 0;
+  }
+  static bool Alive(pid_t pid) {
+    if (pid <= 0) return false;
     // A zombie is gone but for its entry; its state in /proc tells.
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
     return !text.empty() && text.find(") Z ") == std::string::npos;
   }
+  // Whether the child whose pid `pidFile` holds runs; the pid goes to `pid`.
+  static bool ChildRuns(const wxString& pidFile, pid_t& pid) {
+    pid = PidFromFile(pidFile);
+    return Alive(pid);
+  }
+  // Whether `pid` ends within a while: a killed process is gone a moment after its signal.
+  static bool Ends(pid_t pid) {
+    return PumpUntil([pid] { return !Alive(pid); }, 10.0);
+  }
   std::unique_ptr<wxTimer> m_timer;
+  bool m_ready = false;
 };
 
 TEST_F(RunControl, ProgressShowsRowsDoneTheCurrentFileAndTheTitle) {
@@ -51,12 +81,15 @@ TEST_F(RunControl, ProgressShowsRowsDoneTheCurrentFileAndTheTitle) {
   for (const char* name : {"a.dvi", "b.dvi", "c.dvi"}) List()->AppendPath(files / name);
   wxString status, title;
   long selected = -1;
-  During(450, [&] {
-    status = Status();
-    title = m_frame->GetTitle();
-    selected = List()->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
-  });
+  // Looked at once the first row is counted done, while the second runs.
+  When([this] { return Status().StartsWith("1/"); },
+       [&] {
+         status = Status();
+         title = m_frame->GetTitle();
+         selected = List()->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+       });
   Menu(ID_RUN);
+  EXPECT_TRUE(Ready()) << "the status never showed one row done";
   EXPECT_EQ(status, wxString("1/3 b.dvi"));
   EXPECT_EQ(title, wxString("Kelvane 1/3"));
   EXPECT_EQ(selected, 1);
@@ -86,16 +119,21 @@ TEST_F(RunControl, StopEndsTheProgramAndItsChildrenAndSkipsTheRest) {
     Script(c.script);
     for (const char* name : {"a.dvi", "b.dvi", "c.dvi"}) List()->AppendPath(files / name);
     bool stopEnabled = false;
-    During(300, [&] {
-      stopEnabled = m_frame->GetMenuBar()->IsEnabled(ID_STOP);
-      Menu(ID_STOP);
-    });
-    const auto start = Clock::now();
+    pid_t child = 0;
+    Clock::time_point stopped;
+    // Stopped once the first row's program has started its child.
+    When([&] { return ChildRuns(files / "kids", child); },
+         [&] {
+           stopEnabled = m_frame->GetMenuBar()->IsEnabled(ID_STOP);
+           stopped = Clock::now();
+           Menu(ID_STOP);
+         });
     Menu(ID_RUN);
-    EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
+    ASSERT_TRUE(Ready()) << "the child was never seen running";
+    EXPECT_LT(Clock::now() - stopped, std::chrono::seconds(5));
     EXPECT_TRUE(stopEnabled);
     EXPECT_EQ(Column(List(), 3), (std::vector<wxString>{c.result, L"中止", L"中止"}));
-    EXPECT_FALSE(AliveFromFile(files / "kids"));
+    EXPECT_TRUE(Ends(child));
     const std::vector<wxString> log = LogMessages();
     ASSERT_GE(log.size(), 2u);
     EXPECT_EQ(log[log.size() - 2], wxString(L"中止しました．"));
@@ -115,20 +153,24 @@ TEST_F(RunControl, QuittingDuringARunStopsItAndSavesTheSettings) {
     List()->AppendPath(files / "a.dvi");
     List()->AppendPath(files / "b.dvi");
     vaVorUriri* frame = m_frame;
-    During(300, [frame, closeBox] {
-      if (closeBox) {
-        frame->Close();
-      } else {
-        wxCommandEvent quit(wxEVT_MENU, wxID_EXIT);
-        frame->ProcessWindowEvent(quit);
-      }
-    });
-    const auto start = Clock::now();
+    pid_t child = 0;
+    Clock::time_point quitAt;
+    When([&] { return ChildRuns(files / "kids", child); },
+         [frame, closeBox, &quitAt] {
+           quitAt = Clock::now();
+           if (closeBox) {
+             frame->Close();
+           } else {
+             wxCommandEvent quit(wxEVT_MENU, wxID_EXIT);
+             frame->ProcessWindowEvent(quit);
+           }
+         });
     Menu(ID_RUN);
-    EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
+    EXPECT_TRUE(Ready()) << "the child was never seen running";
+    EXPECT_LT(Clock::now() - quitAt, std::chrono::seconds(5));
     ASSERT_TRUE(PumpUntil([] { return wxTopLevelWindows.empty(); }));
     m_frame = nullptr;
-    EXPECT_FALSE(AliveFromFile(files / "kids"));
+    EXPECT_TRUE(Ends(child));
     EXPECT_NE(FromFileNameBytes(ReadBytes(*m_start / "kelvane.ini")).Find("exec=/bin/sh"),
               wxNOT_FOUND);
     wxRemoveFile(*m_start / "kelvane.ini");
@@ -141,14 +183,21 @@ TEST_F(RunControl, SigtermDuringARunStopsItAndQuits) {
   ScratchDir files;
   Script("sleep 30 & echo $! > kids; wait");
   List()->AppendPath(files / "a.dvi");
-  During(300, [] { raise(SIGTERM); });
-  const auto start = Clock::now();
+  pid_t child = 0;
+  Clock::time_point signalled;
+  When([&] { return ChildRuns(files / "kids", child); },
+       [&signalled] {
+         signalled = Clock::now();
+         raise(SIGTERM);
+       });
   Menu(ID_RUN);
-  EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
-  ASSERT_TRUE(PumpUntil([] { return wxTopLevelWindows.empty(); }));
+  EXPECT_TRUE(Ready()) << "the child was never seen running";
+  EXPECT_LT(Clock::now() - signalled, std::chrono::seconds(5));
+  const bool closed = PumpUntil([] { return wxTopLevelWindows.empty(); });
+  ForgetQuitSignal();  // even when the window stayed, so that later windows do not quit
+  ASSERT_TRUE(closed);
   m_frame = nullptr;
-  ForgetQuitSignal();
-  EXPECT_FALSE(AliveFromFile(files / "kids"));
+  EXPECT_TRUE(Ends(child));
   EXPECT_TRUE(wxFileExists(*m_start / "kelvane.ini"));
 }
 

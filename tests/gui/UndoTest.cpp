@@ -72,7 +72,12 @@ TEST_F(Undo, EachChangeOfTheRowsIsTakenBackExactly) {
     std::function<void()> make;
   } cases[] = {
       {"clear", [this] { Menu(ID_CLEAR_LIST); }},
-      {"delete selected", [this] { Press(List(), WXK_DELETE); }},
+      {"delete selected",
+       [this] {
+         const int rows = List()->GetItemCount();
+         EXPECT_TRUE(Press(List(), WXK_DELETE, wxMOD_NONE,
+                           [this, rows] { return List()->GetItemCount() < rows; }));
+       }},
       {"remove other extensions", [this] { Menu(ID_REMOVE_OTHER_EXT); }},
       {"filter",
        [this] {
@@ -136,7 +141,11 @@ TEST_F(Undo, UndoAfterUndoGoesBackOneChangeAtATime) {
   std::vector<std::vector<RowState>> states{Rows(*List())};
   Menu(ID_REMOVE_OTHER_EXT);  // keeps the .dvi rows
   states.push_back(Rows(*List()));
-  AppendRows(List(), {});  // no change, no step
+  // A drop of nothing changes nothing and leaves no step.
+  wxFileDropTarget& target = *dynamic_cast<wxFileDropTarget*>(List()->GetDropTarget());
+  static_cast<DndFile&>(target).OnDropFiles(0, 0, wxArrayString());
+  EXPECT_EQ(Rows(*List()), states.back());
+  EXPECT_EQ(m_frame->GetUndoHistory().Size(), 1u);
   List()->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
   List()->DeleteSelectedRows();
   states.push_back(Rows(*List()));

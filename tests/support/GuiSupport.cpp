@@ -87,18 +87,26 @@ void FrameTest::Menu(int id) {
 
 bool FrameTest::Press(wxWindow* focus, int keyCode, int modifiers,
                       const std::function<bool()>& done) {
+  const bool focused = PressFirst(focus, keyCode, modifiers);
+  return PumpUntil(done, 10.0) && focused;
+}
+
+bool FrameTest::PressFirst(wxWindow* focus, int keyCode, int modifiers) {
   m_frame->Raise();
   focus->SetFocus();
-  PumpUntil([focus] { return wxWindow::FindFocus() == focus; }, 2.0);
+  // The generic list takes the focus with an inner window of its own.
+  const bool focused = PumpUntil(
+      [focus] {
+        for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
+          if (w == focus) return true;
+        return false;
+      },
+      5.0);
   wxUIActionSimulator keys;
   // Without a window manager the X server gives the keys to the window under the pointer.
   keys.MouseMove(m_frame->GetScreenRect().GetPosition() + wxPoint(40, 40));
   keys.Char(keyCode, modifiers);
-  if (done) return PumpUntil(done, 5.0);
-  // Nothing to wait for: give the key time to arrive and be handled.
-  wxStopWatch watch;
-  PumpUntil([&watch] { return watch.Time() > 150; });
-  return true;
+  return focused;
 }
 
 std::vector<wxString> FrameTest::LogMessages() const {

@@ -58,10 +58,13 @@ class FrameTest : public testing::Test {
   /// started a run, waits (turning the event loop) until the run has ended.
   void Menu(int id);
   /// Gives `focus` the keyboard focus and presses the key through the X server (XTest), as
-  /// a person does; then turns the event loop until `done` (or a short while without it).
-  /// False when `done` never became true.
-  bool Press(wxWindow* focus, int keyCode, int modifiers = wxMOD_NONE,
-             const std::function<bool()>& done = {});
+  /// a person does; then turns the event loop until `done`. False when the focus did not
+  /// come or `done` never became true.
+  bool Press(wxWindow* focus, int keyCode, int modifiers, const std::function<bool()>& done);
+  /// Presses the key as Press does but waits for nothing: for a key that must do nothing.
+  /// Keys arrive in the order pressed, so a Press after it whose effect is seen shows that
+  /// this one was handled too. False when the focus did not come.
+  bool PressFirst(wxWindow* focus, int keyCode, int modifiers = wxMOD_NONE);
 
   FileExecList* List() const { return m_frame->GetFileList(); }
   /// The log pane's lines without their time stamps ("HH:MM:SS: ").
