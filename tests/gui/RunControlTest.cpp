@@ -333,7 +333,7 @@ TEST_F(RunControl, AFailedJpeg2psKeepsTheOldEpsFile) {
     const wxString jpg = files / (wxString(how) + ".jpg"), eps = files / (wxString(how) + ".eps");
     ASSERT_TRUE(WriteBytes(jpg, how));
     ASSERT_TRUE(WriteBytes(eps, "%!PS-Adobe-3.0 EPSF-3.0\ngood\n"));
-    List()->DeleteAllItems();
+    Menu(ID_CLEAR_LIST);
     List()->AppendPath(jpg);
     Menu(ID_JPEG2EPS);
     EXPECT_EQ(ReadBytes(eps), "%!PS-Adobe-3.0 EPSF-3.0\ngood\n");
