@@ -17,20 +17,41 @@ int CopyFilesTo(const std::vector<wxString>& sources, const wxString& folder,
                 const std::function<void(const wxString&)>& log,
                 const std::function<void(size_t index, const wxString& target)>& copied,
                 const std::function<bool()>& stop) {
+  using Identity = std::pair<std::uint64_t, std::uint64_t>;
+  // The listed files themselves are never written over, whatever name they are reached by.
+  std::set<Identity> listed;
+  for (const wxString& source : sources) {
+    const FileState state = StateOf(source);
+    if (state.exists) listed.insert({state.device, state.inode});
+  }
   int count = 0;
-  // The files this batch has written, by identity: a second row of the same name is skipped
-  // instead of overwriting the first one's copy.
-  std::set<std::pair<std::uint64_t, std::uint64_t>> written;
+  // The files this batch has written, by identity, and the names earlier rows skipped: a
+  // later row of the same name is skipped instead of taking their place.
+  std::set<Identity> written;
+  std::set<wxString> skippedNames;
   for (size_t index = 0; index < sources.size() && !stop(); ++index) {
     const wxString& source = sources[index];
     const wxString target = CopyTargetFor(folder, source);
     const FileState existing = StateOf(target);
+    const FileState own = StateOf(source);
+    const bool ownFile = existing.exists && own.exists && existing.device == own.device &&
+                         existing.inode == own.inode;
     if (existing.exists && written.count({existing.device, existing.inode}) != 0) {
       log(wxString::Format(L"%s は同じ名前のファイルを既にコピーしました．スキップします．",
                            source));
       continue;
     }
+    if (existing.exists && !ownFile && listed.count({existing.device, existing.inode}) != 0) {
+      log(wxString::Format(L"%s はリストにあるファイルです．上書きせずにスキップします．", target));
+      skippedNames.insert(target);
+      continue;
+    }
+    if (skippedNames.count(target) != 0) {
+      log(wxString::Format(L"%s は同じ名前のファイルが前の行にあります．スキップします．", source));
+      continue;
+    }
     const CopyResult result = CopyFileSafely(source, target, nullptr);
+    if (result.outcome != CopyOutcome::kCopied) skippedNames.insert(target);
     switch (result.outcome) {
       case CopyOutcome::kCopied: {
         ++count;
