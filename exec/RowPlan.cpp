@@ -19,6 +19,11 @@ bool IsUpToDate(const wxString& input, const wxString& output) {
   const auto out = std::filesystem::last_write_time(NativeFileName(output), outError);
   return !inError && !outError && out >= in;
 }
+// The system's reason as text: UTF-8 where it is valid, else the system's own encoding.
+wxString DisplayReason(const std::string& reason) {
+  const wxString text = wxString::FromUTF8(reason.data(), reason.size());
+  return text.empty() ? wxString(reason.data(), wxConvLibc, reason.size()) : text;
+}
 }  // namespace
 
 wxString InFolder(const wxString& folder, const wxString& name) {
@@ -46,11 +51,17 @@ RowPlan PlanRow(const wxString& path, const wxString& extension, const RunRecipe
     return plan;
   }
   const std::optional<RowPathParts> parts = SplitRowPath(path);
+  std::string reason;
   const std::optional<std::string> folder =
-      parts ? EnterableFolder(FileNameBytes(parts->folder)) : std::nullopt;
+      parts ? EnterableFolder(FileNameBytes(parts->folder), &reason) : std::nullopt;
   if (!folder) {
     plan.kind = RowPlan::Kind::NoFolder;
-    log(wxString::Format(L"%s 作業フォルダが見つかりません．スキップします．", path));
+    // A folder that is there but cannot be entered says why.
+    if (reason.empty())
+      log(wxString::Format(L"%s 作業フォルダが見つかりません．スキップします．", path));
+    else
+      log(wxString::Format(L"%s 作業フォルダに移動できません．（%s）スキップします．", path,
+                           DisplayReason(reason)));
     return plan;
   }
   plan.folder = FromFileNameBytes(*folder);

@@ -76,8 +76,10 @@ class RunningProgram {
 
 /// The folder a program started in `folder` (file-name bytes) finds itself in, as the
 /// system names it (absolute; on POSIX systems with links resolved, as getcwd gives it);
-/// nothing when `folder` is no folder that can be entered.
-std::optional<std::string> EnterableFolder(const std::string& folder);
+/// nothing when `folder` is no folder that can be entered. Then `reason` (when given) gets
+/// the system's reason, or stays empty when there is no such folder at all.
+std::optional<std::string> EnterableFolder(const std::string& folder,
+                                           std::string* reason = nullptr);
 
 /// The result of RunProgram: how it ended and all that it wrote.
 struct ProgramResult {

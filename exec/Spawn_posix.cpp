@@ -324,14 +324,19 @@ void RunningProgram::EndLeftovers() {
   }
 }
 
-std::optional<std::string> EnterableFolder(const std::string& folder) {
-  if (folder.empty()) return std::nullopt;
+std::optional<std::string> EnterableFolder(const std::string& folder, std::string* reason) {
+  const auto fail = [reason](int error) -> std::optional<std::string> {
+    if (reason) *reason = error == ENOENT ? std::string() : std::strerror(error);
+    return std::nullopt;
+  };
+  if (folder.empty()) return fail(ENOENT);
   char* real = realpath(folder.c_str(), nullptr);
-  if (!real) return std::nullopt;
+  if (!real) return fail(errno);
   std::string path(real);
   std::free(real);
   struct stat st;
-  if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || access(path.c_str(), X_OK) != 0)
-    return std::nullopt;
+  if (stat(path.c_str(), &st) != 0) return fail(errno);
+  if (!S_ISDIR(st.st_mode)) return fail(ENOTDIR);
+  if (access(path.c_str(), X_OK) != 0) return fail(errno);
   return path;
 }

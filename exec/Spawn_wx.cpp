@@ -290,17 +290,22 @@ void RunningProgram::EndLeftovers() {
   }
 }
 
-std::optional<std::string> EnterableFolder(const std::string& folder) {
-  if (folder.empty()) return std::nullopt;
+std::optional<std::string> EnterableFolder(const std::string& folder, std::string* reason) {
+  const auto fail = [reason](DWORD error) -> std::optional<std::string> {
+    const bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+    if (reason) *reason = missing ? std::string() : ErrorText(error);
+    return std::nullopt;
+  };
+  if (folder.empty()) return fail(ERROR_PATH_NOT_FOUND);
   const std::wstring wide = Wide(folder);
   const DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
-  if (size == 0) return std::nullopt;
+  if (size == 0) return fail(GetLastError());
   std::wstring full(size, L'\0');
   const DWORD n = GetFullPathNameW(wide.c_str(), size, &full[0], nullptr);
-  if (n == 0 || n >= size) return std::nullopt;
+  if (n == 0 || n >= size) return fail(GetLastError());
   full.resize(n);
   const DWORD attributes = GetFileAttributesW(full.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
-    return std::nullopt;
+  if (attributes == INVALID_FILE_ATTRIBUTES) return fail(GetLastError());
+  if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return fail(ERROR_DIRECTORY);
   return Utf8(full);
 }

@@ -76,9 +76,6 @@ TEST(RowPlan, EachRowGetsOneDecisionWordedForTheRunOrTheDryRun) {
        RowOutcome::Skipped, {L"ファイルの拡張子(pdf)が異なります．スキップします．"}},
       {"no folder", missing, "dvi", false, RowPlan::Kind::NoFolder, RowOutcome::StartFailed,
        {missing + L" 作業フォルダが見つかりません．スキップします．"}},
-      {"a file for a folder", files / "new.dvi" + wxFILE_SEP_PATH + "x.dvi", "dvi", false,
-       RowPlan::Kind::NoFolder, RowOutcome::StartFailed,
-       {files / "new.dvi" + wxFILE_SEP_PATH + L"x.dvi 作業フォルダが見つかりません．スキップします．"}},
       {"declined by the recipe", files / "declined.dvi", "dvi", false, RowPlan::Kind::Declined,
        RowOutcome::Skipped, {goTo, "declined declined.dvi"}},
       {"up to date, skipping on", files / "old.dvi", "dvi", true, RowPlan::Kind::UpToDate,
@@ -115,6 +112,36 @@ TEST(RowPlan, EachRowGetsOneDecisionWordedForTheRunOrTheDryRun) {
     EXPECT_EQ(dry.lines, dryLines);
   }
 }
+
+// A folder that is there but cannot be entered is not called missing: the line gives the
+// system's reason.
+TEST(RowPlan, AFolderThatCannotBeEnteredSaysWhy) {
+  ScratchDir files;
+  ASSERT_TRUE(WriteBytes(files / "file", "not a folder"));
+  const wxString row = files / "file" + wxFILE_SEP_PATH + "x.dvi";
+  const RowPlan plan = PlanRow(row, "dvi", PdfRecipe(false), PlanWording::Run);
+  EXPECT_EQ(plan.kind, RowPlan::Kind::NoFolder);
+  ASSERT_EQ(plan.lines.size(), 1u);
+  const wxString& line = plan.lines[0];
+  EXPECT_TRUE(line.StartsWith(row + L" 作業フォルダに移動できません．（")) << line.utf8_str();
+  EXPECT_TRUE(line.EndsWith(L"）スキップします．")) << line.utf8_str();
+  EXPECT_GT(line.length(), row.length() + 25) << "no reason given";
+}
+
+#ifndef __WINDOWS__
+TEST(RowPlan, AFolderWithoutPermissionSaysSo) {
+  ScratchDir files;
+  ASSERT_TRUE(wxMkdir(files / "closed", 0700));  // root's, closed to others
+  const wxString row = files / "closed/x.dvi";
+  const std::optional<bool> told = AsUnprivilegedUser([&] {
+    const RowPlan plan = PlanRow(row, "dvi", PdfRecipe(false), PlanWording::Run);
+    return plan.kind == RowPlan::Kind::NoFolder && plan.lines.size() == 1 &&
+           plan.lines[0] == row + L" 作業フォルダに移動できません．（Permission denied）スキップします．";
+  });
+  if (!told) GTEST_SKIP() << "needs root to become an unprivileged user";
+  EXPECT_TRUE(*told);
+}
+#endif
 
 TEST(RowPlan, AnyExtensionTakesEveryRowAndTheWorkingFolderStays) {
   ScratchDir files;
