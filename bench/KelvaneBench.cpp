@@ -451,7 +451,7 @@ class Bench {
 
   void RunCase();
   void CaptureCase();
-  void AddCase(int n, int reps);
+  void AddCase(int n, int reps, bool lateness);
   void TrimCases(int n, int reps);
   void SaveCase(int n, int reps);
   void StartCase(const std::string& self, int reps);
@@ -459,7 +459,6 @@ class Bench {
   void ParallelCases(int reps);
   void StopCase(int reps);
   void OutputCase(const std::string& self, int reps);
-  void AnswerAddCase(int n, int reps);
   void Print() const;
   /// Appends every result to `path`, one line a column (see ReadResults).
   void Save(const std::string& path) const;
@@ -614,20 +613,32 @@ void Bench::CaptureCase() {
   m_results.push_back(r);
 }
 
-// Add-folder of a folder of n files, beside `ls -f` of it.
-void Bench::AddCase(int n, int reps) {
+// Add-folder of a folder of n files, beside `ls -f` of it. With `lateness`, also how late a
+// 20 ms timer of the window came meanwhile; its limit is an idle window's timer while a
+// thread lists the folder.
+void Bench::AddCase(int n, int reps, bool lateness) {
   const fs::path dir = NumberedFolder(m_data, n);
-  Result r{"add folder", std::to_string(n) + " files"};
+  const std::string size = std::to_string(n) + " files";
+  Result r{"add folder", size}, lateMax{"add: late max", size}, lateMedian{"add: late med", size};
   for (int rep = 0; rep < reps; ++rep) {
     vaVorUriri* frame = NewFrame(m_root / "start");
     const wxString folder(dir.string());
     frame->GetPickers().chooseFolder = [&](wxWindow*, const wxString&, const wxString&) {
       return std::optional<wxString>(folder);
     };
-    const auto t0 = Clock::now();
-    Menu(frame, ID_ADD_FOLDER);
-    Settle(frame, n, "add folder");
-    r.kelvane.push_back(Ms(t0));
+    {
+      std::optional<LatenessProbe> probe;
+      if (lateness) probe.emplace(frame).Start();
+      const auto t0 = Clock::now();
+      Menu(frame, ID_ADD_FOLDER);
+      Settle(frame, n, "add folder");
+      r.kelvane.push_back(Ms(t0));
+      if (probe) {
+        probe->Finish();
+        lateMax.kelvane.push_back(Max(probe->Late()));
+        lateMedian.kelvane.push_back(Median(probe->Late()));
+      }
+    }
     CloseFrame(frame);
   }
   const std::string out = (m_root / "ls.txt").string();
@@ -644,7 +655,34 @@ void Bench::AddCase(int n, int reps) {
       bare.Append(prefix + name, "DVI");
     r.limit.push_back(Ms(t0));
   }
+  for (int rep = 0; lateness && m_sideBySide && rep < reps; ++rep) {
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "idle", wxPoint(100, 100), wxSize(480, 480));
+    frame->Show();
+    Pump();
+    {
+      LatenessProbe probe(frame);
+      std::atomic<bool> listed{false};
+      size_t count = 0;
+      probe.Start();
+      std::thread lister([&] {
+        count = ListFolder(dir).size();
+        listed = true;
+      });
+      WaitUntil([&] { return listed.load(); });
+      lister.join();
+      probe.Finish();
+      if (count != static_cast<size_t>(n)) std::fprintf(stderr, "add: listed %zu\n", count);
+      lateMax.limit.push_back(Max(probe.Late()));
+      lateMedian.limit.push_back(Median(probe.Late()));
+    }
+    delete frame;
+    Pump();
+  }
   m_results.push_back(r);
+  if (lateness) {
+    m_results.push_back(lateMax);
+    m_results.push_back(lateMedian);
+  }
 }
 
 // The list commands on n rows, every second one a .dvi: remove other extensions, filter by
@@ -908,56 +946,6 @@ void Bench::OutputCase(const std::string& self, int reps) {
   for (Result* r : {&time, &memory, &lateMax, &lateMedian}) m_results.push_back(*r);
 }
 
-// Add-folder of n files: how late a 20 ms timer of the window came meanwhile. The limit: an
-// idle window's timer while a thread lists the folder.
-void Bench::AnswerAddCase(int n, int reps) {
-  const fs::path dir = NumberedFolder(m_data, n);
-  const std::string size = std::to_string(n) + " files";
-  Result lateMax{"add: late max", size}, lateMedian{"add: late med", size};
-  for (int rep = 0; rep < reps; ++rep) {
-    vaVorUriri* frame = NewFrame(m_root / "start");
-    const wxString folder(dir.string());
-    frame->GetPickers().chooseFolder = [&](wxWindow*, const wxString&, const wxString&) {
-      return std::optional<wxString>(folder);
-    };
-    {
-      LatenessProbe probe(frame);
-      probe.Start();
-      Menu(frame, ID_ADD_FOLDER);
-      Settle(frame, n, "add folder");
-      probe.Finish();
-      lateMax.kelvane.push_back(Max(probe.Late()));
-      lateMedian.kelvane.push_back(Median(probe.Late()));
-    }
-    CloseFrame(frame);
-  }
-  for (int rep = 0; m_sideBySide && rep < reps; ++rep) {
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "idle", wxPoint(100, 100), wxSize(480, 480));
-    frame->Show();
-    Pump();
-    {
-      LatenessProbe probe(frame);
-      std::atomic<bool> listed{false};
-      size_t count = 0;
-      probe.Start();
-      std::thread lister([&] {
-        count = ListFolder(dir).size();
-        listed = true;
-      });
-      WaitUntil([&] { return listed.load(); });
-      lister.join();
-      probe.Finish();
-      if (count != static_cast<size_t>(n)) std::fprintf(stderr, "add: listed %zu\n", count);
-      lateMax.limit.push_back(Max(probe.Late()));
-      lateMedian.limit.push_back(Median(probe.Late()));
-    }
-    delete frame;
-    Pump();
-  }
-  m_results.push_back(lateMax);
-  m_results.push_back(lateMedian);
-}
-
 void Bench::MemoryCase(const std::string& self, int n) {
   const fs::path dir = NumberedFolder(m_data, n);
   const std::string size = std::to_string(n) + " rows";
@@ -1042,8 +1030,8 @@ class BenchApp : public wxApp {
 };
 
 // The groups of cases, in the order they run; KELVANE_BENCH_CASES="run,add" picks some.
-const char* const kCaseNames[] = {"run",    "capture",  "add",  "trim",   "save",  "start",
-                                  "memory", "parallel", "stop", "output", "answer"};
+const char* const kCaseNames[] = {"run",   "capture", "add",      "trim", "save",
+                                  "start", "memory",  "parallel", "stop", "output"};
 
 bool Wanted(const char* name) {
   const char* only = std::getenv("KELVANE_BENCH_CASES");
@@ -1206,8 +1194,8 @@ int main(int argc, char** argv) {
     if (Wanted("run")) bench.RunCase();
     if (Wanted("capture")) bench.CaptureCase();
     if (Wanted("add")) {
-      bench.AddCase(10000, 3);
-      bench.AddCase(100000, quick ? 1 : 3);
+      bench.AddCase(10000, 3, false);
+      bench.AddCase(100000, quick ? 1 : 3, true);
     }
     if (Wanted("trim")) {
       bench.TrimCases(10000, 3);
@@ -1219,7 +1207,6 @@ int main(int argc, char** argv) {
     if (Wanted("parallel")) bench.ParallelCases(quick ? 1 : 2);
     if (Wanted("stop")) bench.StopCase(quick ? 1 : 3);
     if (Wanted("output")) bench.OutputCase(self, quick ? 1 : 3);
-    if (Wanted("answer")) bench.AnswerAddCase(100000, quick ? 1 : 3);
     // KELVANE_BENCH_RESULTS: append the results to this file instead of printing the table.
     const char* results = std::getenv("KELVANE_BENCH_RESULTS");
     if (results && *results)
