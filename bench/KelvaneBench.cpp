@@ -1199,7 +1199,7 @@ int main(int argc, char** argv) {
     }
     if (Wanted("trim")) {
       bench.TrimCases(10000, 3);
-      bench.TrimCases(100000, quick ? 1 : 3);
+      bench.TrimCases(100000, quick ? 1 : 2);
     }
     if (Wanted("save")) bench.SaveCase(100000, quick ? 1 : 3);
     if (Wanted("start")) bench.StartCase(self, quick ? 2 : 7);
