@@ -1,25 +1,42 @@
 #pragma once
-// Answers the filter's parameter dialog the way a person would: types the increment and
-// presses OK.
+// Answers the filter's parameter dialog the way a person would: types the increment into
+// its first field and presses OK. It looks at the dialog only as a window holding a text
+// field, so it works whichever dialog class asks.
 
+#include <wx/dialog.h>
 #include <wx/modalhook.h>
+#include <wx/textctrl.h>
 
+#include <cstdio>
 #include <functional>
 
-#include "settings/ParameterEntryDialog.h"
+inline wxTextCtrl* FirstTextField(wxWindow* window) {
+  for (wxWindow* child : window->GetChildren()) {
+    if (auto* text = dynamic_cast<wxTextCtrl*>(child)) return text;
+    if (wxTextCtrl* inner = FirstTextField(child)) return inner;
+  }
+  return nullptr;
+}
 
-inline void AnswerFilterDialog(int increment, const std::function<void()>& action) {
+/// Runs `action`; every modal dialog it shows meanwhile gets `increment` typed into its
+/// first text field and ends with OK. Gives how many dialogs were answered so.
+inline int AnswerFilterDialog(int increment, const std::function<void()>& action) {
   class Hook : public wxModalDialogHook {
    public:
     explicit Hook(int increment) : m_increment(increment) { Register(); }
     ~Hook() override { Unregister(); }
+    int answered = 0;
 
    protected:
     int Enter(wxDialog* dlg) override {
-      auto* params = dynamic_cast<ParameterEntryDialog*>(dlg);
-      if (!params) return wxID_CANCEL;
-      params->GetField(0)->SetValue(wxString::Format("%d", m_increment));
-      params->TransferDataFromWindow();
+      wxTextCtrl* field = FirstTextField(dlg);
+      if (!field) {
+        std::fprintf(stderr, "filter: a dialog without a text field, cancelled\n");
+        return wxID_CANCEL;
+      }
+      field->SetValue(wxString::Format("%d", m_increment));
+      dlg->TransferDataFromWindow();
+      ++answered;
       return wxID_OK;
     }
     void Exit(wxDialog*) override {}
@@ -28,4 +45,5 @@ inline void AnswerFilterDialog(int increment, const std::function<void()>& actio
     int m_increment;
   } hook(increment);
   action();
+  return hook.answered;
 }
