@@ -90,6 +90,7 @@ vaVorUriri::vaVorUriri(wxWindow* parent, const wxString& title, const wxPoint& p
   });
   Bind(EVT_RUN_REPORT, &vaVorUriri::OnRunReport, this);
   Bind(EVT_COPY_REPORT, &vaVorUriri::OnCopyReport, this);
+  Bind(EVT_ADD_REPORT, &vaVorUriri::OnAddReport, this);
   InstallQuitSignalHandlers();
   m_signalCheck.SetOwner(this);
   m_signalCheck.Start(100);
@@ -99,6 +100,7 @@ vaVorUriri::~vaVorUriri() {
   m_signalCheck.Stop();
   m_run.reset();  // a run still going ends with its programs before anything else goes
   m_copy.reset();
+  m_add.reset();
   RunningProgram::EndLeftovers();  // what a tool left running goes with Kelvane
   // Normally the close handler has saved already; this covers a window deleted otherwise.
   wxString reason;
@@ -224,6 +226,7 @@ void vaVorUriri::QuitWhenIdle() {
     m_quitAfterRun = true;
     if (m_run) m_run->RequestStop();
     if (m_copy) m_copy->RequestStop();
+    if (m_add) m_add->RequestStop();
     return;
   }
   SaveAndQuit();

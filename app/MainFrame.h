@@ -19,6 +19,7 @@
 #include "core/KeyRouting.h"
 #include "exec/RunSession.h"
 #include "filelist/ListUndo.h"
+#include "filelist/FolderAdd.h"
 #include "filelist/RowCopy.h"
 #include "settings/ExecSettings.h"
 
@@ -38,8 +39,8 @@ class vaVorUriri : public wxFrame {
   const wxString& GetStartFolder() const { return m_startFolder; }
   /// The file and folder choosers; tests replace them.
   Pickers& GetPickers() { return m_pickers; }
-  /// Whether a run or a copy goes on (the list is theirs meanwhile).
-  bool IsRunning() const { return m_run != nullptr || m_copy != nullptr; }
+  /// Whether a run, a copy or a folder's add goes on (the list is theirs meanwhile).
+  bool IsRunning() const { return m_run || m_copy || m_add; }
   /// How long a stopped program has before it is killed, and how long pipes kept open by
   /// what a program left running may hold its row; tests shorten them.
   void SetRunTimings(const ProgramTimings& timings) { m_runTimings = timings; }
@@ -97,6 +98,8 @@ class vaVorUriri : public wxFrame {
   void OnRunReport(wxThreadEvent& event);
   /// The copy has something to show; at its end the session goes.
   void OnCopyReport(wxThreadEvent& event);
+  /// Files of the folder being added wait; at the add's end the session goes.
+  void OnAddReport(wxThreadEvent& event);
   /// After a run or a copy: the commands back, and a quit asked for meanwhile carried out.
   void AfterBusy();
   /// An undo step around one command's change of the rows (see UndoStep).
@@ -116,6 +119,8 @@ class vaVorUriri : public wxFrame {
   std::unique_ptr<RunSession> m_run;
   /// The copy that goes on, if any.
   std::unique_ptr<CopySession> m_copy;
+  /// The folder's add that goes on, if any.
+  std::unique_ptr<FolderAddSession> m_add;
   bool m_quitAfterRun = false;
   ProgramTimings m_runTimings;
   wxTimer m_signalCheck;

@@ -38,6 +38,7 @@ void vaVorUriri::OnDryRun(wxCommandEvent& WXUNUSED(event)) {
 void vaVorUriri::OnStop(wxCommandEvent& WXUNUSED(event)) {
   if (m_run) m_run->RequestStop();
   if (m_copy) m_copy->RequestStop();
+  if (m_add) m_add->RequestStop();
 }
 
 void vaVorUriri::RunRows(RunRecipe recipe) {

@@ -33,17 +33,14 @@ void vaVorUriri::OnAddFolder(wxCommandEvent& WXUNUSED(event)) {
   LogLine(this, *folder);
   Write(*m_config, keys::kAddFolderDlg, *folder);
 
-  wxDir dir(*folder);  // a folder that cannot be opened is reported by the toolkit
-  if (!dir.IsOpened()) return;
-  std::vector<wxString> paths;
-  wxString name;
-  for (bool more = dir.GetFirst(&name, wxString(), wxDIR_FILES | wxDIR_HIDDEN); more;
-       more = dir.GetNext(&name))
-    paths.push_back(FolderEntryPath(*folder, name));
-  {
-    const UndoStep step = ListChange();
-    m_fileList->Rows().AppendPaths(paths);
-  }
-  m_fileList->RowsChanged();
-  LogAndShow(this, AddedMessage(static_cast<int>(paths.size())));
+  // A folder that cannot be opened is reported by the toolkit, and nothing changes.
+  if (!wxDir(*folder).IsOpened()) return;
+  m_add = std::make_unique<FolderAddSession>(this, m_fileList, m_undo, *folder);
+  UpdateCommandStates();
+}
+
+void vaVorUriri::OnAddReport(wxThreadEvent& WXUNUSED(event)) {
+  if (!m_add || !m_add->Update()) return;
+  m_add.reset();
+  AfterBusy();
 }

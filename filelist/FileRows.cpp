@@ -67,6 +67,18 @@ void FileRows::AppendPaths(const std::vector<wxString>& paths) {
   ++m_revision;
 }
 
+void FileRows::AppendRows(FileRows&& batch) {
+  if (batch.m_rows.empty()) return;
+  m_rows.reserve(m_rows.size() + batch.m_rows.size());
+  for (Row& row : batch.m_rows) {
+    row.number = static_cast<std::int32_t>(Count());
+    m_rows.push_back(std::move(row));
+  }
+  batch.m_rows.clear();
+  ++batch.m_revision;
+  ++m_revision;
+}
+
 wxString FileRows::GetRowPath(long row) const {
   return Has(row) ? Unpack(m_rows[row].path) : wxString();
 }

@@ -26,6 +26,9 @@ class FileRows {
   void AppendPath(const wxString& path);
   /// Many rows at the end, each as AppendPath would add it.
   void AppendPaths(const std::vector<wxString>& paths);
+  /// The rows of `batch` at the end, numbered as AppendPath would number them (their
+  /// filter texts and results go with them); `batch` is left empty.
+  void AppendRows(FileRows&& batch);
 
   /// The path as added, or an empty text when there is no such row.
   wxString GetRowPath(long row) const;

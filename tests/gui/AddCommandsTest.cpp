@@ -110,6 +110,28 @@ TEST_F(AddFolder, AddsThePlainFilesDirectlyInsideHiddenOnesIncluded) {
   }
 }
 
+// A large folder comes in batches, beside the window, and is still one undo step whose
+// rows are numbered in the order they came.
+TEST_F(AddFolder, ALargeFolderIsOneStepAndLeavesTheWindowFree) {
+  ScratchDir files;
+  const int count = 3 * 4096 + 7;
+  for (int i = 0; i < count; ++i)
+    ASSERT_TRUE(WriteBytes(files / wxString::Format("f%05d.dvi", i), ""));
+  Start();
+  List()->AppendPath("/kept/first");
+  AnswerFolder(files.Path());
+  wxCommandEvent add(wxEVT_MENU, ID_ADD_FOLDER);
+  m_frame->ProcessWindowEvent(add);
+  EXPECT_FALSE(m_frame->GetMenuBar()->IsEnabled(ID_CLEAR_LIST)) << "the list is the add's";
+  EXPECT_TRUE(PumpUntil([this] { return !m_frame->IsRunning(); }, 120.0));
+  ASSERT_EQ(List()->GetItemCount(), count + 1);
+  for (long row = 0; row <= count; row += 4096) EXPECT_EQ(List()->Rows().GetRowNumber(row), row);
+  EXPECT_EQ(LogMessages().back(), wxString::Format(L"%d ファイルが追加されました．", count));
+  EXPECT_EQ(m_frame->GetUndoHistory().Size(), 1u);
+  Menu(ID_UNDO);
+  EXPECT_EQ(Rows(List()), std::vector<wxString>{"/kept/first"});
+}
+
 TEST_F(AddFolder, EmptyMissingAndCancelled) {
   ScratchDir empty;
   const wxString missing = empty / "gone";

@@ -1,0 +1,84 @@
+#include "filelist/FolderAdd.h"
+
+#include <wx/dir.h>
+
+#include "core/Messages.h"
+#include "filelist/FileExecList.h"
+#include "filelist/ListRules.h"
+
+wxDEFINE_EVENT(EVT_ADD_REPORT, wxThreadEvent);
+
+FolderAddSession::FolderAddSession(wxFrame* frame, FileExecList* list, UndoHistory& undo,
+                                   const wxString& folder)
+    : m_frame(frame), m_list(list), m_step(std::make_unique<UndoStep>(undo, list->Rows())) {
+  m_list->SetLocked(true);
+  m_thread = std::thread([this, folder] { List(folder); });
+}
+
+FolderAddSession::~FolderAddSession() {
+  RequestStop();
+  if (m_thread.joinable()) m_thread.join();
+  if (!m_finished) m_list->SetLocked(false);
+}
+
+void FolderAddSession::RequestStop() {
+  {
+    const std::lock_guard<std::mutex> hold(m_lock);
+    m_stop = true;
+  }
+  m_taken.notify_all();
+}
+
+void FolderAddSession::List(const wxString& folder) {
+  const auto handOver = [this](FileRows& batch, bool last) {
+    std::unique_lock<std::mutex> hold(m_lock);
+    // A window that is slow to take them holds the listing back: memory stays bounded.
+    m_taken.wait(hold, [this] { return m_waiting.size() < kMaxWaiting || m_stop; });
+    if (batch.Count() > 0) m_waiting.push_back(std::move(batch));
+    batch = FileRows();
+    if (last) m_done = true;
+    if (m_notified) return;
+    m_notified = true;
+    hold.unlock();
+    wxQueueEvent(m_frame, new wxThreadEvent(EVT_ADD_REPORT));
+  };
+  FileRows batch;
+  wxDir dir(folder);
+  wxString name;
+  std::vector<wxString> paths;
+  for (bool more = dir.IsOpened() && dir.GetFirst(&name, wxString(), wxDIR_FILES | wxDIR_HIDDEN);
+       more && !m_stop; more = dir.GetNext(&name)) {
+    paths.push_back(FolderEntryPath(folder, name));
+    if (paths.size() < kBatch) continue;
+    batch.AppendPaths(paths);
+    paths.clear();
+    handOver(batch, false);
+  }
+  batch.AppendPaths(paths);
+  handOver(batch, true);
+}
+
+bool FolderAddSession::Update() {
+  if (m_finished) return true;
+  std::vector<FileRows> batches;
+  bool done = false;
+  {
+    const std::lock_guard<std::mutex> hold(m_lock);
+    batches.swap(m_waiting);
+    done = m_done;
+    m_notified = false;
+  }
+  m_taken.notify_all();
+  for (FileRows& batch : batches) {
+    m_added += batch.Count();
+    m_list->Rows().AppendRows(std::move(batch));
+  }
+  if (!batches.empty()) m_list->RowsChanged();
+  if (!done) return false;
+  m_thread.join();
+  m_finished = true;
+  m_step.reset();  // the add is one undo step, kept when anything was added
+  m_list->SetLocked(false);
+  LogAndShow(m_frame, wxString::Format(L"%ld ファイルが追加されました．", m_added));
+  return true;
+}
