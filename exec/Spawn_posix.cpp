@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include <climits>
 #include <cstdlib>
 #include <mutex>
+#include <set>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -85,6 +87,60 @@ std::vector<pid_t>& Leftovers() {
   static std::vector<pid_t> groups;
   return groups;
 }
+// The programs started and not yet reaped, under the same lock: what EndLeftovers must not
+// touch among Kelvane's children.
+std::set<pid_t>& Running() {
+  static std::set<pid_t> pids;
+  return pids;
+}
+
+// What a program's descendants leave behind when they leave its group (setsid) and it ends
+// comes to Kelvane instead of to init, so that Stop and quit can still find it.
+void BecomeSubreaper() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+#ifdef PR_SET_CHILD_SUBREAPER
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
+#endif
+  });
+}
+
+// Kelvane's own children other than the programs it runs: what it adopted as subreaper.
+std::vector<pid_t> AdoptedChildren() {
+  std::vector<pid_t> out;
+  const pid_t self = getpid();
+  DIR* proc = opendir("/proc");
+  if (!proc) return out;
+  while (dirent* entry = readdir(proc)) {
+    if (entry->d_name[0] < '1' || entry->d_name[0] > '9') continue;
+    const std::string path = std::string("/proc/") + entry->d_name + "/stat";
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    char buf[512];
+    const ssize_t n = read(fd, buf, sizeof buf - 1);
+    close(fd);
+    if (n <= 0) continue;
+    buf[n] = '\0';
+    const char* end = std::strrchr(buf, ')');
+    char state = 0;
+    long ppid = 0;
+    if (!end || std::sscanf(end + 1, " %c %ld", &state, &ppid) != 2 || ppid != self) continue;
+    const pid_t pid = static_cast<pid_t>(std::atol(entry->d_name));
+    const std::lock_guard<std::mutex> hold(LeftoversLock());
+    if (Running().count(pid) == 0) out.push_back(pid);
+  }
+  closedir(proc);
+  return out;
+}
+
+// Whether an adopted child still runs; one that has ended is reaped here.
+bool ChildAlive(pid_t pid) {
+  for (;;) {
+    const pid_t r = waitpid(pid, nullptr, WNOHANG);
+    if (r < 0 && errno == EINTR) continue;
+    return r == 0;
+  }
+}
 
 struct SpawnSetup {
   posix_spawn_file_actions_t actions;
@@ -105,9 +161,10 @@ struct SpawnSetup {
     for (int sig : {SIGPIPE, SIGCHLD, SIGTERM, SIGINT, SIGHUP}) sigaddset(&defaults, sig);
     posix_spawnattr_setsigmask(&attr, &none);
     posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setpgroup(&attr, 0);
+    // A session of its own: the program leads its process group, and has no controlling
+    // terminal, so a tool that opens /dev/tty fails at once instead of stopping for good.
     posix_spawnattr_setflags(
-        &attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+        &attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);
   }
   ~SpawnSetup() {
     posix_spawnattr_destroy(&attr);
@@ -169,6 +226,10 @@ struct RunningProgram::Impl {
       if (r < 0 && errno == EINTR) continue;
       reaped = true;
       reapedAt = Clock::now();
+      {
+        const std::lock_guard<std::mutex> hold(LeftoversLock());
+        Running().erase(pid);
+      }
       CloseFd(ended);
       if (r < 0) {  // someone else took it: how it ended is unknown, so it did not succeed
         status = -1;
@@ -221,13 +282,17 @@ RunningProgram::RunningProgram(const std::vector<std::string>& argv, OutputSink 
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
+  BecomeSubreaper();
   {
     SpawnSetup setup(fds[0][1], fds[1][1], folder);
+    // Under the lock, so that EndLeftovers never takes the new program for an adopted one.
+    const std::lock_guard<std::mutex> hold(LeftoversLock());
     const int rc = posix_spawnp(&p.pid, args[0], &setup.actions, &setup.attr, args.data(), environ);
     if (rc != 0) {
       fail(argv[0], rc);
       return;
     }
+    Running().insert(p.pid);
   }
   CloseFd(fds[0][1]);
   CloseFd(fds[1][1]);
@@ -244,6 +309,8 @@ RunningProgram::~RunningProgram() {
   kill(-p.pid, SIGKILL);
   while (waitpid(p.pid, nullptr, 0) < 0 && errno == EINTR) {
   }
+  const std::lock_guard<std::mutex> hold(LeftoversLock());
+  Running().erase(p.pid);
 }
 
 bool RunningProgram::Service() {
@@ -315,12 +382,27 @@ void RunningProgram::EndLeftovers() {
     const std::lock_guard<std::mutex> hold(LeftoversLock());
     groups.swap(Leftovers());
   }
+  // What left a program's group and was adopted once the program ended: such a process may
+  // lead a group of its own, which goes with it.
+  const std::vector<pid_t> adopted = AdoptedChildren();
   for (pid_t g : groups)
     if (GroupAlive(g)) kill(-g, SIGTERM);
+  for (pid_t pid : adopted) {
+    if (getpgid(pid) == pid) kill(-pid, SIGTERM);
+    kill(pid, SIGTERM);
+  }
   const auto deadline = Clock::now() + ProgramTimings{}.killDelay;
   for (pid_t g : groups) {
     while (GroupAlive(g) && Clock::now() < deadline) poll(nullptr, 0, 10);
     if (GroupAlive(g)) kill(-g, SIGKILL);
+  }
+  for (pid_t pid : adopted) {
+    while (ChildAlive(pid) && Clock::now() < deadline) poll(nullptr, 0, 10);
+    if (!ChildAlive(pid)) continue;
+    if (getpgid(pid) == pid) kill(-pid, SIGKILL);
+    kill(pid, SIGKILL);
+    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
   }
 }
 

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -42,53 +45,23 @@ ProcessState StateOf(pid_t pid) {
   return s;
 }
 
-// A process of this test's that has ended in another program's process group and is not
-// reaped until the end of the test: a zombie whose parent is outside that group.
-class Zombie {
- public:
-  explicit Zombie(pid_t group) {
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    posix_spawnattr_setpgroup(&attr, group);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
-    char sh[] = "/bin/sh", c[] = "-c", nothing[] = ":";
-    char* argv[] = {sh, c, nothing, nullptr};
-    if (posix_spawn(&m_pid, sh, nullptr, &attr, argv, environ) != 0) m_pid = -1;
-    posix_spawnattr_destroy(&attr);
-    siginfo_t info{};
-    // Waits for its end and leaves it unreaped (WNOWAIT).
-    while (m_pid > 0 && waitid(P_PID, static_cast<id_t>(m_pid), &info, WEXITED | WNOWAIT) != 0 &&
-           errno == EINTR) {
-    }
-  }
-  ~Zombie() {
-    while (m_pid > 0 && waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {
-    }
-  }
-  Zombie(const Zombie&) = delete;
-  Zombie& operator=(const Zombie&) = delete;
-  pid_t Pid() const { return m_pid; }
-
- private:
-  pid_t m_pid = -1;
-};
-
 TEST(RunningProgram, AGroupLeftWithOnlyUnreapedMembersCountsAsEnded) {
   RunningProgram::EndLeftovers();  // what earlier tests left is not this test's business
   std::string out;
   const ProgramTimings timings{200ms, 120s};
+  // The program's child ends at once, and the program, by then sleep, never reaps it.
   RunningProgram program(
-      {"/bin/sh", "-c", "echo $$; exec sleep 120"},
+      {"/bin/sh", "-c", "echo $$; /bin/sh -c : & echo $!; exec sleep 120"},
       [&out](const char* data, size_t n) { out.append(data, n); }, nullptr, timings);
   const auto started = Clock::now();
-  while (out.find('\n') == std::string::npos && !program.Service() && Clock::now() - started < 30s)
+  const auto lines = [&out] { return std::count(out.begin(), out.end(), '\n'); };
+  while (lines() < 2 && !program.Service() && Clock::now() - started < 30s)
     RunningProgram::WaitAny({&program}, 100ms);
-  ASSERT_NE(out.find('\n'), std::string::npos) << "the program did not say its process id";
+  ASSERT_EQ(lines(), 2) << "the program did not say its process ids";
   const pid_t group = std::stoi(out);  // the program leads its group
-
-  const Zombie zombie(group);
-  ASSERT_GT(zombie.Pid(), 0);
-  const ProcessState before = StateOf(zombie.Pid());
+  const pid_t zombie = std::stoi(out.substr(out.find('\n') + 1));
+  while (StateOf(zombie).state != 'Z' && Clock::now() - started < 30s) usleep(10000);
+  const ProcessState before = StateOf(zombie);
   ASSERT_EQ(before.state, 'Z');
   ASSERT_EQ(before.group, group);
 
@@ -106,7 +79,64 @@ TEST(RunningProgram, AGroupLeftWithOnlyUnreapedMembersCountsAsEnded) {
   RunningProgram::EndLeftovers();
   const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - ending);
   EXPECT_LT(took.count(), ProgramTimings{}.killDelay.count()) << "ms spent ending the leftovers";
-  EXPECT_EQ(StateOf(zombie.Pid()).state, 'Z') << "the group did not hold the zombie throughout";
+  // The zombie came to this process when its parent ended, and was reaped with the rest.
+  EXPECT_EQ(StateOf(zombie).state, 0) << "the adopted zombie was left";
+}
+
+// A descendant that left the program's group and session and ignores SIGTERM, keeping the
+// program's output open, is still found and ended once the program has been stopped.
+TEST(RunningProgram, ADescendantInASessionOfItsOwnEndsWithTheStop) {
+  RunningProgram::EndLeftovers();
+  std::string out;
+  RunningProgram program(
+      {"/bin/sh", "-c",
+       "setsid /bin/sh -c 'trap \"\" TERM; echo $$; exec sleep 120' & exec sleep 120"},
+      [&out](const char* data, size_t n) { out.append(data, n); }, nullptr,
+      ProgramTimings{200ms, 300ms});
+  const auto started = Clock::now();
+  while (out.find('\n') == std::string::npos && !program.Service() && Clock::now() - started < 30s)
+    RunningProgram::WaitAny({&program}, 100ms);
+  ASSERT_NE(out.find('\n'), std::string::npos) << "the descendant did not say its process id";
+  const pid_t escaped = std::stoi(out);
+  ASSERT_NE(StateOf(escaped).state, 0);
+  ASSERT_NE(StateOf(escaped).group, StateOf(getpid()).group);
+
+  program.Stop();
+  while (!program.Service() && Clock::now() - started < 60s) RunningProgram::WaitAny({&program}, 100ms);
+  ASSERT_TRUE(program.Ended());
+  RunningProgram::EndLeftovers();  // as a stopped run and quitting do
+  EXPECT_EQ(StateOf(escaped).state, 0) << "the descendant survived";
+  if (StateOf(escaped).state != 0) kill(escaped, SIGKILL);
+}
+
+// A program has no controlling terminal, even when Kelvane has one: a tool that reads the
+// terminal fails at once instead of being stopped for good.
+TEST(RunningProgram, ATerminalReaderFailsInsteadOfStopping) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const std::string slave = ptsname(master);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // A session whose controlling terminal is the pseudo-terminal, as Kelvane started from
+    // a terminal has.
+    setsid();
+    const int tty = open(slave.c_str(), O_RDWR);
+    if (tty < 0) _exit(3);
+    RunningProgram program({"/bin/sh", "-c", "read line < /dev/tty"}, nullptr, nullptr);
+    const auto started = Clock::now();
+    while (!program.Service() && Clock::now() - started < 20s)
+      RunningProgram::WaitAny({&program}, 100ms);
+    _exit(program.Ended() && !program.End().Succeeded() ? 0 : 1);
+  }
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  close(master);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the tool did not end (stopped on the terminal)";
 }
 }  // namespace
 #endif
