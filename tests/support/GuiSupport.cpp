@@ -5,6 +5,7 @@
 #include <wx/stopwatch.h>
 #include <wx/tokenzr.h>
 #include <wx/uiaction.h>
+#include <wx/weakref.h>
 
 #include "core/Constants.h"
 
@@ -79,9 +80,12 @@ void FrameTest::Menu(int id) {
   wxCommandEvent event(wxEVT_MENU, id);
   event.SetEventObject(m_frame);
   m_frame->ProcessWindowEvent(event);
-  // A run goes on after its command has returned: the test looks at what it left.
+  // A run goes on after its command has returned: the test looks at what it left. A quit
+  // meanwhile takes the window with the run.
   if (!wasRunning && m_frame->IsRunning()) {
-    EXPECT_TRUE(PumpUntil([this] { return !m_frame->IsRunning(); }, 300.0)) << "the run never ended";
+    const wxWeakRef<vaVorUriri> frame(m_frame);
+    EXPECT_TRUE(PumpUntil([&frame] { return !frame || !frame->IsRunning(); }, 300.0))
+        << "the run never ended";
   }
 }
 
