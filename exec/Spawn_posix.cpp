@@ -45,14 +45,19 @@ void CloseFd(int& fd) {
   fd = -1;
 }
 
-// Whether anything of the process group still runs. A member that has ended but not yet
-// been reaped by its new parent (a zombie) no longer runs: where /proc tells the state of
-// each process, such members do not count.
-bool GroupAlive(pid_t group) {
-  if (group <= 0 || kill(-group, 0) != 0) return false;
+struct ProcessInfo {
+  pid_t pid;
+  char state;  // 'Z' for a zombie, 'X' for one being removed
+  long parent;
+  long group;
+};
+
+// Calls `visit` for each process /proc tells of until it returns false; false when /proc
+// cannot be read.
+template <typename Visit>
+bool ForEachProcess(Visit visit) {
   DIR* proc = opendir("/proc");
-  if (!proc) return true;
-  bool alive = false;
+  if (!proc) return false;
   while (dirent* entry = readdir(proc)) {
     if (entry->d_name[0] < '1' || entry->d_name[0] > '9') continue;
     const std::string path = std::string("/proc/") + entry->d_name + "/stat";
@@ -65,16 +70,26 @@ bool GroupAlive(pid_t group) {
     buf[n] = '\0';
     // "pid (name) state ppid pgrp ...": the name may hold blanks and parentheses.
     const char* end = std::strrchr(buf, ')');
-    char state = 0;
-    long ppid = 0, pgrp = 0;
-    if (!end || std::sscanf(end + 1, " %c %ld %ld", &state, &ppid, &pgrp) != 3) continue;
-    if (pgrp == group && state != 'Z' && state != 'X') {
-      alive = true;
-      break;
-    }
+    ProcessInfo info{static_cast<pid_t>(std::atol(entry->d_name)), 0, 0, 0};
+    if (!end || std::sscanf(end + 1, " %c %ld %ld", &info.state, &info.parent, &info.group) != 3)
+      continue;
+    if (!visit(info)) break;
   }
   closedir(proc);
-  return alive;
+  return true;
+}
+
+// Whether anything of the process group still runs. A member that has ended but not yet
+// been reaped by its new parent (a zombie) no longer runs: where /proc tells the state of
+// each process, such members do not count.
+bool GroupAlive(pid_t group) {
+  if (group <= 0 || kill(-group, 0) != 0) return false;
+  bool alive = false;
+  const bool looked = ForEachProcess([&](const ProcessInfo& p) {
+    alive = p.group == group && p.state != 'Z' && p.state != 'X';
+    return !alive;
+  });
+  return alive || !looked;
 }
 
 // Groups whose leader has ended while something else of them still ran; the runner's
@@ -109,27 +124,12 @@ void BecomeSubreaper() {
 std::vector<pid_t> AdoptedChildren() {
   std::vector<pid_t> out;
   const pid_t self = getpid();
-  DIR* proc = opendir("/proc");
-  if (!proc) return out;
-  while (dirent* entry = readdir(proc)) {
-    if (entry->d_name[0] < '1' || entry->d_name[0] > '9') continue;
-    const std::string path = std::string("/proc/") + entry->d_name + "/stat";
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) continue;
-    char buf[512];
-    const ssize_t n = read(fd, buf, sizeof buf - 1);
-    close(fd);
-    if (n <= 0) continue;
-    buf[n] = '\0';
-    const char* end = std::strrchr(buf, ')');
-    char state = 0;
-    long ppid = 0;
-    if (!end || std::sscanf(end + 1, " %c %ld", &state, &ppid) != 2 || ppid != self) continue;
-    const pid_t pid = static_cast<pid_t>(std::atol(entry->d_name));
+  ForEachProcess([&](const ProcessInfo& p) {
+    if (p.parent != self) return true;
     const std::lock_guard<std::mutex> hold(LeftoversLock());
-    if (Running().count(pid) == 0) out.push_back(pid);
-  }
-  closedir(proc);
+    if (Running().count(p.pid) == 0) out.push_back(p.pid);
+    return true;
+  });
   return out;
 }
 
