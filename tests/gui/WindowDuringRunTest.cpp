@@ -81,4 +81,36 @@ TEST_F(WindowDuringRun, CommandsOtherThanStopAndQuitAreDropped) {
   for (const wxString& line : LogMessages())
     EXPECT_FALSE(line.Contains(L"確認のみ") || line.StartsWith("Clear")) << line;
 }
+// The row popup during a run: the run goes on while it is open, and what is tried meanwhile
+// (a drop, another run, a delete from the popup) is refused, not kept for after the run.
+TEST_F(WindowDuringRun, ThePopupDuringARunFreezesNothingAndKeepsNothingForLater) {
+  Start();
+  ScratchDir files;
+  m_frame->GetExecSettings() =
+      ExecSettings{"/bin/sh", "-c 'echo $$ > $1.running; sleep 1' sh", "dvi", "", ""};
+  for (const char* name : {"a.dvi", "b.dvi"}) List()->AppendPath(files / name);
+  bool ranMeanwhile = false;
+  List()->popupShower = [&](wxMenu&, const wxPoint&) {
+    // As long as a person keeps the popup open: the second row starts meanwhile.
+    ranMeanwhile = PumpUntil([&] { return !ReadBytes(files / "b.dvi.running").empty(); }, 60.0);
+    auto* drop = dynamic_cast<DndFile*>(List()->GetDropTarget());
+    wxArrayString dropped;
+    dropped.push_back(files / "dropped.dvi");
+    EXPECT_FALSE(drop && drop->OnDropFiles(0, 0, dropped));
+    Menu(ID_RUN);
+    List()->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    List()->DeleteSelectedRows();
+  };
+  wxCommandEvent run(wxEVT_MENU, ID_RUN);
+  m_frame->ProcessWindowEvent(run);
+  ASSERT_TRUE(m_frame->IsRunning());
+  List()->SetItemState(0, wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
+  EXPECT_TRUE(List()->ShowRowPopupAtFocusedRow());
+  EXPECT_TRUE(ranMeanwhile) << "the run stood still while the popup was open";
+  EXPECT_TRUE(PumpUntil([&] { return !m_frame->IsRunning(); }, 60.0));
+  PumpPending();
+  EXPECT_FALSE(m_frame->IsRunning()) << "a second run started after the first";
+  EXPECT_EQ(Column(List(), 0), (std::vector<wxString>{files / "a.dvi", files / "b.dvi"}));
+  EXPECT_EQ(Column(List(), 3), (std::vector<wxString>{L"成功", L"成功"}));
+}
 }  // namespace
