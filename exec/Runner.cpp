@@ -208,10 +208,10 @@ void Runner::Main() {
       stopSent = true;
       for (auto& slot : m_active) slot->program->Stop();
     }
-    while (!stop && static_cast<int>(m_active.size()) < jobs && next < rows) {
-      StartRow(next++);
-      Publish(false);
-    }
+    while (!stop && static_cast<int>(m_active.size()) < jobs && next < rows) StartRow(next++);
+    // Told once the free places are taken again: the progress never shows a row that has
+    // ended as the current one.
+    Publish(false);
     if (m_active.empty() && (next >= rows || stop)) break;
     std::vector<RunningProgram*> programs;
     for (auto& slot : m_active) programs.push_back(slot->program.get());
@@ -224,7 +224,6 @@ void Runner::Main() {
       FinishRow(*m_active[i]);
       m_active.erase(m_active.begin() + static_cast<long>(i));
     }
-    Publish(false);
   }
   const bool stopped = Stopping();
   for (long row = next; row < rows; ++row) m_results.emplace_back(row, RowResult{RowOutcome::Stopped, 0});
