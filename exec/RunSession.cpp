@@ -56,16 +56,34 @@ void RunSession::RequestStop() { m_runner->RequestStop(); }
 
 bool RunSession::Update() {
   if (m_finished) return true;
-  const RunReport report = m_runner->Take();
-  if (!report.lines.empty()) LogLines(m_frame, report.lines);
-  FileRows& rows = m_list->Rows();
-  for (const auto& [row, result] : report.results) rows.SetRowResult(row, result);
-  if (!report.results.empty()) m_list->TextsChanged();
-  if (!report.finished) {
-    ShowProgress(report);
+  // What the runner has is taken once the lines taken before are shown: the runner waits
+  // meanwhile, so that a flood of output cannot pile up here.
+  if (m_lines.empty() && !m_last.finished) {
+    RunReport report = m_runner->Take();
+    for (wxString& line : report.lines) m_lines.push_back(std::move(line));
+    report.lines.clear();
+    FileRows& rows = m_list->Rows();
+    for (const auto& [row, result] : report.results) rows.SetRowResult(row, result);
+    if (!report.results.empty()) m_list->TextsChanged();
+    report.results.clear();
+    m_last = std::move(report);
+  }
+  std::vector<wxString> piece;
+  for (size_t chars = 0; !m_lines.empty() && chars < kCharsPerTurn; m_lines.pop_front()) {
+    chars += m_lines.front().length() + 1;
+    piece.push_back(std::move(m_lines.front()));
+  }
+  if (!piece.empty()) LogLines(m_frame, piece);
+  if (!m_lines.empty()) {
+    // The rest at the next turn, after whatever else waits.
+    wxQueueEvent(m_frame, new wxThreadEvent(EVT_RUN_REPORT));
     return false;
   }
-  Finish(report);
+  if (!m_last.finished) {
+    ShowProgress(m_last);
+    return false;
+  }
+  Finish(m_last);
   return true;
 }
 

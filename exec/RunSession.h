@@ -7,6 +7,7 @@
 #include <wx/frame.h>
 #include <wx/longlong.h>
 
+#include <deque>
 #include <memory>
 
 #include "exec/RowPlan.h"
@@ -42,8 +43,12 @@ class RunSession {
   /// Ends the running programs and starts no further row; the run then ends as usual.
   void RequestStop();
   /// Shows what the runner reported: log lines, results, progress. When the run is over,
-  /// shows its summary, unlocks the list and returns true; the session is then done.
+  /// shows its summary, unlocks the list and returns true; the session is then done. Many
+  /// log lines go to the pane a piece at a time, one piece a turn of the window's loop.
   bool Update();
+
+  /// The most log text shown in one turn: the pane takes 1 MB in about 0.2 s.
+  static constexpr size_t kCharsPerTurn = 64 * 1024;
 
  private:
   void ShowProgress(const RunReport& report);
@@ -51,6 +56,8 @@ class RunSession {
 
   wxFrame* m_frame;
   FileExecList* m_list;
+  std::deque<wxString> m_lines;  // taken from the runner, not yet shown
+  RunReport m_last;              // the newest progress; its end, once the run is over
   wxString m_title;
   std::function<wxString(int)> m_closingStatus;
   wxLongLong m_started;
