@@ -1,9 +1,8 @@
 #include "filelist/FolderAdd.h"
 
-#include <wx/dir.h>
-
 #include "core/Messages.h"
 #include "filelist/FileExecList.h"
+#include "filelist/FolderListing.h"
 #include "filelist/ListRules.h"
 
 wxDEFINE_EVENT(EVT_ADD_REPORT, wxThreadEvent);
@@ -43,17 +42,16 @@ void FolderAddSession::List(const wxString& folder) {
     wxQueueEvent(m_frame, new wxThreadEvent(EVT_ADD_REPORT));
   };
   FileRows batch;
-  wxDir dir(folder);
-  wxString name;
   std::vector<wxString> paths;
-  for (bool more = dir.IsOpened() && dir.GetFirst(&name, wxString(), wxDIR_FILES | wxDIR_HIDDEN);
-       more && !m_stop; more = dir.GetNext(&name)) {
+  ListFolderFiles(folder, [&](const wxString& name) {
     paths.push_back(FolderEntryPath(folder, name));
-    if (paths.size() < kBatch) continue;
-    batch.AppendPaths(paths);
-    paths.clear();
-    handOver(batch, false);
-  }
+    if (paths.size() == kBatch) {
+      batch.AppendPaths(paths);
+      paths.clear();
+      handOver(batch, false);
+    }
+    return !m_stop;
+  });
   batch.AppendPaths(paths);
   handOver(batch, true);
 }
