@@ -1,20 +1,18 @@
 #include "core/SafeCopy.h"
 
 #include <cerrno>
-#include <chrono>
 #include <memory>
 
 #include "core/FileOps.h"
 
 namespace {
 constexpr std::size_t kChunk = 256 * 1024;
-constexpr auto kTurnEvery = std::chrono::milliseconds(20);
 
 CopyResult Failed(int error) { return {CopyOutcome::kFailed, SystemReason(error)}; }
 }  // namespace
 
 CopyResult CopyFileSafely(const wxString& source, const wxString& target,
-                          const std::function<void()>& turnLoop) {
+                          const std::function<bool()>& stop) {
   const FileState from = StateOf(source);
   if (from.error != 0) return Failed(from.error);
   if (!from.exists) return Failed(ENOENT);
@@ -44,16 +42,12 @@ CopyResult CopyFileSafely(const wxString& source, const wxString& target,
   if (!file.Create(destination, from.mode & 0777, &error)) return Failed(error);
 
   const auto buffer = std::make_unique<char[]>(kChunk);
-  auto lastTurn = std::chrono::steady_clock::now();
   for (;;) {
+    if (stop && stop()) return {CopyOutcome::kStopped, wxString()};
     const long n = reader.Read(buffer.get(), kChunk, &error);
     if (n < 0) return Failed(error);
     if (n == 0) break;
     if (!file.Write(buffer.get(), static_cast<std::size_t>(n), &error)) return Failed(error);
-    if (turnLoop && std::chrono::steady_clock::now() - lastTurn >= kTurnEvery) {
-      turnLoop();
-      lastTurn = std::chrono::steady_clock::now();
-    }
   }
   // Not flushed to the disk first, as cp does not: waiting for a large file to reach a slow
   // disk would hold the window far longer than the copy's own steps.

@@ -11,6 +11,7 @@ enum class CopyOutcome {
   kSameFile,        ///< the target already is the source
   kWriteProtected,  ///< the target exists and may not be written: it stays
   kFailed,          ///< the system refused (see the reason); an old target stays as it was
+  kStopped,         ///< a stop was asked for meanwhile; an old target stays as it was
 };
 
 struct CopyResult {
@@ -21,6 +22,7 @@ struct CopyResult {
 /// Copies the regular file `source` to `target` (the file a symlink there points to): the
 /// bytes go to a new file beside the target, with the source's permission bits, which is
 /// renamed over the target only when complete; on any failure it is removed.
-/// `turnLoop` is called at least every 20 ms of copying, so that a window can repaint.
+/// `stop` is asked between pieces of at most 256 KiB: once it says so, the copy ends
+/// with nothing written.
 CopyResult CopyFileSafely(const wxString& source, const wxString& target,
-                          const std::function<void()>& turnLoop);
+                          const std::function<bool()>& stop);

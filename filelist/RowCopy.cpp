@@ -50,7 +50,7 @@ int CopyFilesTo(const std::vector<wxString>& sources, const wxString& folder,
       log(wxString::Format(L"%s は同じ名前のファイルが前の行にあります．スキップします．", source));
       continue;
     }
-    const CopyResult result = CopyFileSafely(source, target, nullptr);
+    const CopyResult result = CopyFileSafely(source, target, stop);
     if (result.outcome != CopyOutcome::kCopied) skippedNames.insert(target);
     switch (result.outcome) {
       case CopyOutcome::kCopied: {
@@ -72,6 +72,9 @@ int CopyFilesTo(const std::vector<wxString>& sources, const wxString& folder,
         break;
       case CopyOutcome::kFailed:
         log(wxString::Format(L"%s をコピーできませんでした．（%s）", source, result.reason));
+        break;
+      case CopyOutcome::kStopped:
+        log(wxString::Format(L"%s のコピーを中止しました．", source));
         break;
     }
   }

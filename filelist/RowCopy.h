@@ -16,8 +16,9 @@ class FileExecList;
 
 /// Copies each of `sources` into `folder` (see CopyFileSafely), in order: `copied(index,
 /// target)` for each file copied, `log` with the reason any other was not. A second source
-/// that would land on a file this call already copied is skipped. Stops before the next
-/// file once `stop` says so. Gives the count copied.
+/// that would land on a file this call already copied is skipped. Once `stop` says so, the
+/// file in hand is given up (what was there stays) and no further one is copied. Gives the
+/// count copied.
 int CopyFilesTo(const std::vector<wxString>& sources, const wxString& folder,
                 const std::function<void(const wxString&)>& log,
                 const std::function<void(size_t index, const wxString& target)>& copied,
@@ -33,12 +34,12 @@ class CopySession {
  public:
   /// Starts copying every row's file into `folder`; returns at once.
   CopySession(wxFrame* frame, FileExecList* list, const wxString& folder);
-  /// A copy still going stops after the file it is copying.
+  /// A copy still going stops, the file in hand given up.
   ~CopySession();
   CopySession(const CopySession&) = delete;
   CopySession& operator=(const CopySession&) = delete;
 
-  /// Copies no further file.
+  /// Gives up the file in hand and copies no further one.
   void RequestStop() { m_stop = true; }
   /// Shows what the copy reported; at its end logs the count, unlocks the list and returns
   /// true.

@@ -29,7 +29,7 @@ class Watchdog {
   ~Watchdog() { alarm(0); }
 };
 
-const auto kNoLoop = [] {};
+const auto kNoStop = [] { return false; };
 
 TEST(CopyFileSafely, CopiesARegularFileWithItsBytesAndMode) {
   const struct {
@@ -46,7 +46,7 @@ TEST(CopyFileSafely, CopiesARegularFileWithItsBytesAndMode) {
     if (c.oldTarget) {
       ASSERT_TRUE(WriteBytes(dir / "out/a.dvi", c.oldTarget));
     }
-    const CopyResult result = CopyFileSafely(dir / "a.dvi", dir / "out/a.dvi", kNoLoop);
+    const CopyResult result = CopyFileSafely(dir / "a.dvi", dir / "out/a.dvi", kNoStop);
     EXPECT_EQ(result.outcome, CopyOutcome::kCopied) << result.reason;
     EXPECT_EQ(ReadBytes(dir / "out/a.dvi"), bytes);
     EXPECT_EQ(fs::status(Native(dir / "out/a.dvi")).permissions(), fs::perms(0640));
@@ -74,7 +74,7 @@ TEST(CopyFileSafely, WhatIsNoRegularFileIsNeitherOpenedNorCopied) {
   for (const wxString& source : {dir / "folder.dvi", dir / "pipe.dvi", dir / "socket.dvi",
                                  dir / "link-to-pipe.dvi", wxString("/dev/zero")}) {
     SCOPED_TRACE(source.utf8_string());
-    EXPECT_EQ(CopyFileSafely(source, dir / "out/x.dvi", kNoLoop).outcome, CopyOutcome::kNotRegular);
+    EXPECT_EQ(CopyFileSafely(source, dir / "out/x.dvi", kNoStop).outcome, CopyOutcome::kNotRegular);
     EXPECT_TRUE(Entries(dir / "out").empty());
   }
   close(sock);
@@ -85,7 +85,7 @@ TEST(CopyFileSafely, AReadOnlyTargetStaysEvenForTheSuperuser) {
   ASSERT_TRUE(WriteBytes(dir / "a.dvi", "new"));
   ASSERT_TRUE(WriteBytes(dir / "kept.dvi", "old"));
   fs::permissions(Native(dir / "kept.dvi"), fs::perms(0444));
-  EXPECT_EQ(CopyFileSafely(dir / "a.dvi", dir / "kept.dvi", kNoLoop).outcome,
+  EXPECT_EQ(CopyFileSafely(dir / "a.dvi", dir / "kept.dvi", kNoStop).outcome,
             CopyOutcome::kWriteProtected);
   EXPECT_EQ(ReadBytes(dir / "kept.dvi"), "old");
   EXPECT_EQ(fs::status(Native(dir / "kept.dvi")).permissions(), fs::perms(0444));
@@ -99,13 +99,13 @@ TEST(CopyFileSafely, AFailureKeepsTheOldTargetAndLeavesNoPartialFile) {
   const std::string good(600 * 1024, 'g');
   ASSERT_TRUE(WriteBytes(dir / "small/big.bin", good));
   ASSERT_TRUE(WriteBytes(dir / "big.bin", std::string(700 * 1024, 'n')));
-  const CopyResult result = CopyFileSafely(dir / "big.bin", dir / "small/big.bin", kNoLoop);
+  const CopyResult result = CopyFileSafely(dir / "big.bin", dir / "small/big.bin", kNoStop);
   EXPECT_EQ(result.outcome, CopyOutcome::kFailed);
   EXPECT_EQ(result.reason, SystemReason(ENOSPC));
   EXPECT_EQ(ReadBytes(dir / "small/big.bin"), good);
   EXPECT_EQ(Entries(dir / "small"), std::set<wxString>{"big.bin"});
 
-  const CopyResult missing = CopyFileSafely(dir / "big.bin", dir / "nowhere/big.bin", kNoLoop);
+  const CopyResult missing = CopyFileSafely(dir / "big.bin", dir / "nowhere/big.bin", kNoStop);
   EXPECT_EQ(missing.outcome, CopyOutcome::kFailed);
   EXPECT_EQ(missing.reason, SystemReason(ENOENT));
 }
@@ -117,39 +117,26 @@ TEST(CopyFileSafely, ASymlinkAtTheTargetStaysALink) {
   ASSERT_TRUE(WriteBytes(dir / "real/a.dvi", "old"));
   wxMkdir(dir / "out");
   fs::create_symlink("../real/a.dvi", Native(dir / "out/a.dvi"));
-  EXPECT_EQ(CopyFileSafely(dir / "a.dvi", dir / "out/a.dvi", kNoLoop).outcome,
+  EXPECT_EQ(CopyFileSafely(dir / "a.dvi", dir / "out/a.dvi", kNoStop).outcome,
             CopyOutcome::kCopied);
   EXPECT_TRUE(fs::is_symlink(fs::symlink_status(Native(dir / "out/a.dvi"))));
   EXPECT_EQ(ReadBytes(dir / "real/a.dvi"), "new");
 }
 
-TEST(CopyFileSafely, ALargeCopyTurnsTheEventLoopAtLeastEvery50Milliseconds) {
+// Stop during a large copy: it ends within a piece, nothing written and the old file kept.
+TEST(CopyFileSafely, AStopEndsALargeCopyAndKeepsTheOldTarget) {
   ScratchDir dir;
-  // In memory where it can be (the shared disk's own stalls are not the copy's); the source
-  // is sparse.
+  // In memory where it can be; the source is sparse.
   SmallTmpfs memory(dir.Path(), "200m");
   const wxString source = dir / "large.bin";
   ASSERT_TRUE(WriteBytes(source, "start"));
   fs::resize_file(Native(source), 128u << 20);
-  using Clock = std::chrono::steady_clock;
-  auto last = Clock::now();
-  const auto start = last;
-  Clock::duration longest{};
-  int turns = 0;
-  const CopyResult result = CopyFileSafely(source, dir / "copy.bin", [&] {
-    const auto now = Clock::now();
-    longest = std::max(longest, now - last);
-    last = now;
-    ++turns;
-  });
-  longest = std::max(longest, Clock::now() - last);
-  ASSERT_EQ(result.outcome, CopyOutcome::kCopied) << result.reason;
-  const auto ms = [](Clock::duration d) {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(d).count();
-  };
-  std::cerr << "[   NOTE   ] copy took " << ms(Clock::now() - start) << " ms, " << turns
-            << " turns, longest gap " << ms(longest) << " ms\n";
-  EXPECT_LE(ms(longest), 50);
-  EXPECT_EQ(fs::file_size(Native(dir / "copy.bin")), 128u << 20);
+  ASSERT_TRUE(WriteBytes(dir / "copy.bin", "old"));
+  int asked = 0;
+  const CopyResult result = CopyFileSafely(source, dir / "copy.bin", [&] { return ++asked > 3; });
+  EXPECT_EQ(result.outcome, CopyOutcome::kStopped);
+  EXPECT_EQ(asked, 4) << "the stop was not asked between pieces";
+  EXPECT_EQ(ReadBytes(dir / "copy.bin"), "old");
+  EXPECT_EQ(Entries(dir.Path()), (std::set<wxString>{"copy.bin", "large.bin"}));
 }
 }  // namespace
