@@ -18,6 +18,7 @@
 
 #ifdef __WINDOWS__
 #include <io.h>
+#include <wx/msw/wrapwin.h>
 #else
 #include <unistd.h>
 #endif
@@ -81,11 +82,17 @@ bool WriteAll(int fd, const char* data, std::size_t size, int* error) {
 
 wxString SystemReason(int error) { return wxString(std::strerror(error), wxConvLibc); }
 
-std::filesystem::path NativeFileName(const wxString& path) {
+std::optional<std::int64_t> ModificationTime(const wxString& path) {
 #ifdef __WINDOWS__
-  return std::filesystem::path(path.ToStdWstring());
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(path.wc_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+  return static_cast<std::int64_t>((static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime)
+                                    << 32) |
+                                   data.ftLastWriteTime.dwLowDateTime);
 #else
-  return std::filesystem::path(Bytes(path));
+  struct stat st;
+  if (::stat(Bytes(path).c_str(), &st) != 0) return std::nullopt;
+  return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 #endif
 }
 

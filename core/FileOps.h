@@ -6,7 +6,6 @@
 
 #include <wx/string.h>
 
-#include <filesystem>
 
 #include <cstddef>
 #include <cstdint>
@@ -20,9 +19,9 @@ wxString SystemReason(int error);
 /// link to nothing gives the path it points to, so that saving creates that file.
 wxString ResolveLinks(const wxString& path);
 
-/// The standard library's name for a file: the UTF-16 name on Windows (a narrow name is in
-/// the ANSI code page there), the file-name bytes elsewhere.
-std::filesystem::path NativeFileName(const wxString& path);
+/// The file's modification time in the finest unit the system keeps (nanoseconds on POSIX
+/// systems, 100 ns on Windows); nothing when it cannot be read. Times of one system compare.
+std::optional<std::int64_t> ModificationTime(const wxString& path);
 
 /// What a path names now (links followed).
 struct FileState {

@@ -35,22 +35,28 @@ wxString DisplayLine(const std::string& line) {
 }
 
 wxString LogSafe(const wxString& text) {
-  // Control characters as "\xHH"; a surrogate or a code beyond Unicode, which no text
-  // encoding can carry, as U+FFFD. Where strings are UTF-16 a surrogate is half of a
-  // character and stays.
-  constexpr bool kWideIsUtf32 = sizeof(wchar_t) == 4;
-  wxString out;
-  out.reserve(text.length());
-  for (const wxUniChar ch : text) {
-    const auto c = static_cast<std::uint32_t>(ch.GetValue());
-    if ((c < 0x20 && c != '\t') || c == 0x7F)
-      out += wxString::Format("\\x%02X", static_cast<unsigned>(c));
-    else if (c > 0x10FFFF || (kWideIsUtf32 && c >= 0xD800 && c <= 0xDFFF))
-      out += wxUniChar(0xFFFD);
-    else
-      out += ch;
+  // Control characters as "\\xHH"; a surrogate that is not half of a pair (where strings are
+  // UTF-16) or any surrogate (where they are UTF-32), and a code beyond Unicode, which no
+  // text encoding can carry, as U+FFFD.
+  constexpr bool kUtf16 = sizeof(wchar_t) == 2;
+  const std::wstring units = text.ToStdWstring();
+  std::wstring out;
+  out.reserve(units.size());
+  for (size_t i = 0; i < units.size(); ++i) {
+    const auto c = static_cast<std::uint32_t>(units[i]);
+    const bool high = c >= 0xD800 && c <= 0xDBFF, low = c >= 0xDC00 && c <= 0xDFFF;
+    if (kUtf16 && high && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+      out += units[i];
+      out += units[++i];
+    } else if ((c < 0x20 && c != '\t') || c == 0x7F) {
+      out += wxString::Format("\\x%02X", static_cast<unsigned>(c)).ToStdWstring();
+    } else if (high || low || c > 0x10FFFF) {
+      out += wchar_t{0xFFFD};
+    } else {
+      out += units[i];
+    }
   }
-  return out;
+  return wxString(out);
 }
 
 void BoundedCapture::Append(const char* data, size_t size) {

@@ -2,7 +2,6 @@
 
 #include <wx/filename.h>
 
-#include <filesystem>
 
 #include "core/FileOps.h"
 #include "core/TextUtil.h"
@@ -14,11 +13,10 @@ namespace {
 // times as finely as the system keeps them (nanoseconds on Linux, 100 ns on Windows).
 bool IsUpToDate(const wxString& input, const wxString& output) {
   if (!wxFileName::FileExists(output) || !wxFileName::FileExists(input)) return false;
-  std::error_code inError, outError;
-  const auto in = std::filesystem::last_write_time(NativeFileName(input), inError);
-  const auto out = std::filesystem::last_write_time(NativeFileName(output), outError);
-  return !inError && !outError && out >= in;
+  const std::optional<std::int64_t> in = ModificationTime(input), out = ModificationTime(output);
+  return in && out && *out >= *in;
 }
+
 // The system's reason as text: UTF-8 where it is valid, else the system's own encoding.
 wxString DisplayReason(const std::string& reason) {
   const wxString text = wxString::FromUTF8(reason.data(), reason.size());

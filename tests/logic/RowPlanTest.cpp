@@ -4,8 +4,10 @@
 #include <wx/filename.h>
 
 #include <chrono>
+#include <iostream>
 #include <filesystem>
 
+#include "core/FileOps.h"
 #include "core/TextUtil.h"
 #include "exec/RowPlan.h"
 #include "exec/Spawn.h"
@@ -60,6 +62,8 @@ TEST(RowPlan, EachRowGetsOneDecisionWordedForTheRunOrTheDryRun) {
   SetTime(files / "half.pdf", 10.0);
   SetTime(files / "same.dvi", 20.25);  // the same time: up to date
   SetTime(files / "same.pdf", 20.25);
+  // Where setting a file's time keeps whole seconds only, the half-second case cannot be made.
+  const bool halfSeconds = ModificationTime(files / "half.dvi") != ModificationTime(files / "half.pdf");
   const wxString missing = kOnWindows ? "Z:\\nonexistent\\x.dvi" : "/nonexistent/x.dvi";
   const wxString goTo = folder + L" に移動しました．", goingTo = folder + L" に移動します．";
 
@@ -93,6 +97,10 @@ TEST(RowPlan, EachRowGetsOneDecisionWordedForTheRunOrTheDryRun) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    if (!halfSeconds && c.path == files / "half.dvi") {
+      std::cerr << "[   NOTE   ] file times are set in whole seconds here; half-second case left out\n";
+      continue;
+    }
     const RowPlan run = PlanRow(c.path, c.extension, PdfRecipe(c.skip), PlanWording::Run);
     EXPECT_EQ(run.kind, c.kind);
     EXPECT_EQ(run.Outcome(), c.outcome);
