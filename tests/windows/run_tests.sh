@@ -28,13 +28,16 @@ rc=0
 [ "$rc" -eq 0 ] || failed=1
 
 # The window tests spend most of their time waiting for wine; six shards side by side on
-# the same display take a third of the time of one run.
+# the same display take a third of the time of one run. The tests that press real keys run
+# alone afterwards: a key goes to whichever window of the display has the focus, which
+# could be another shard's.
+keyed='Keys.*:Undo.*:Locale.*'
 shards=6
 echo "== kelvane_gui_tests.exe under wine, in $shards shards =="
 pids=()
 for ((i = 0; i < shards; i++)); do
   (cd "$tests" && GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$i \
-     timeout 600 wine kelvane_gui_tests.exe >"$work/gui-$i.log" 2>&1) &
+     timeout 600 wine kelvane_gui_tests.exe --gtest_filter="-$keyed" >"$work/gui-$i.log" 2>&1) &
   pids+=($!)
 done
 for ((i = 0; i < shards; i++)); do
@@ -45,4 +48,9 @@ for ((i = 0; i < shards; i++)); do
   [ "$rc" -eq 124 ] && echo "shard $i did not end within 600 s" >&2
   [ "$rc" -eq 0 ] || failed=1
 done
+echo "-- the tests that press keys, alone on the display --"
+rc=0
+(cd "$tests" && timeout 600 wine kelvane_gui_tests.exe --gtest_filter="$keyed") || rc=$?
+[ "$rc" -eq 124 ] && echo "the key tests did not end within 600 s" >&2
+[ "$rc" -eq 0 ] || failed=1
 exit "$failed"
