@@ -60,16 +60,23 @@ void FileRows::InsertPath(long index, const wxString& path) {
 
 void FileRows::AppendPath(const wxString& path) { InsertPath(Count(), path); }
 
+// Room for `more` rows at the end, growing by half at least: rows added in many batches
+// are not moved again for each one.
+void FileRows::MakeRoom(size_t more) {
+  const size_t needed = m_rows.size() + more;
+  if (needed > m_rows.capacity()) m_rows.reserve(std::max(needed, m_rows.capacity() * 3 / 2));
+}
+
 void FileRows::AppendPaths(const std::vector<wxString>& paths) {
   if (paths.empty()) return;
-  m_rows.reserve(m_rows.size() + paths.size());
+  MakeRoom(paths.size());
   for (const wxString& path : paths) m_rows.push_back(MakeRow(path, static_cast<std::int32_t>(Count())));
   ++m_revision;
 }
 
 void FileRows::AppendRows(FileRows&& batch) {
   if (batch.m_rows.empty()) return;
-  m_rows.reserve(m_rows.size() + batch.m_rows.size());
+  MakeRoom(batch.m_rows.size());
   for (Row& row : batch.m_rows) {
     row.number = static_cast<std::int32_t>(Count());
     m_rows.push_back(std::move(row));

@@ -88,6 +88,7 @@ class FileRows {
     RowResult result;
   };
   static Row MakeRow(const wxString& path, std::int32_t number);
+  void MakeRoom(size_t more);
   bool Has(long row) const { return row >= 0 && row < Count(); }
   /// Keeps the rows for which `keep` is true; gives the count deleted.
   template <typename Keep>
