@@ -1,6 +1,7 @@
 #include "filelist/FolderAdd.h"
 
 #include "core/Messages.h"
+#include "core/ThreadPriority.h"
 #include "filelist/FileExecList.h"
 #include "filelist/FolderListing.h"
 #include "filelist/ListRules.h"
@@ -11,7 +12,10 @@ FolderAddSession::FolderAddSession(wxFrame* frame, FileExecList* list, UndoHisto
                                    const wxString& folder)
     : m_frame(frame), m_list(list), m_step(std::make_unique<UndoStep>(undo, list->Rows())) {
   m_list->SetLocked(true);
-  m_thread = std::thread([this, folder] { List(folder); });
+  m_thread = std::thread([this, folder] {
+    GiveWayToTheWindow();
+    List(folder);
+  });
 }
 
 FolderAddSession::~FolderAddSession() {

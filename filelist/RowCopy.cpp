@@ -7,6 +7,7 @@
 
 #include "core/FileOps.h"
 #include "core/Messages.h"
+#include "core/ThreadPriority.h"
 #include "core/SafeCopy.h"
 #include "filelist/FileExecList.h"
 #include "filelist/ListRules.h"
@@ -89,6 +90,7 @@ CopySession::CopySession(wxFrame* frame, FileExecList* list, const wxString& fol
   sources.reserve(static_cast<size_t>(rows.Count()));
   for (long row = 0; row < rows.Count(); ++row) sources.push_back(rows.GetRowPath(row));
   m_thread = std::thread([this, sources = std::move(sources), folder] {
+    GiveWayToTheWindow();
     const int count = CopyFilesTo(
         sources, folder,
         [this](const wxString& line) { Report([&](auto& lines, auto&) { lines.push_back(line); }); },
