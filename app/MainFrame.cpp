@@ -88,9 +88,7 @@ vaVorUriri::vaVorUriri(wxWindow* parent, const wxString& title, const wxPoint& p
   Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
     if (CommandAllowed(event.GetId())) event.Skip();
   });
-  Bind(EVT_RUN_REPORT, &vaVorUriri::OnRunReport, this);
-  Bind(EVT_COPY_REPORT, &vaVorUriri::OnCopyReport, this);
-  Bind(EVT_ADD_REPORT, &vaVorUriri::OnAddReport, this);
+  Bind(EVT_BUSY_REPORT, &vaVorUriri::OnBusyReport, this);
   InstallQuitSignalHandlers();
   m_signalCheck.SetOwner(this);
   m_signalCheck.Start(100);
@@ -98,9 +96,7 @@ vaVorUriri::vaVorUriri(wxWindow* parent, const wxString& title, const wxPoint& p
 
 vaVorUriri::~vaVorUriri() {
   m_signalCheck.Stop();
-  m_run.reset();  // a run still going ends with its programs before anything else goes
-  m_copy.reset();
-  m_add.reset();
+  m_busy.reset();  // a run still going ends with its programs before anything else goes
   RunningProgram::EndLeftovers();  // what a tool left running goes with Kelvane
   // Normally the close handler has saved already; this covers a window deleted otherwise.
   wxString reason;
@@ -217,16 +213,27 @@ void vaVorUriri::UpdateCommandStates() {
       if (!item->IsSeparator() && !item->IsSubMenu()) item->Enable(CommandAllowed(item->GetId()));
 }
 
+void vaVorUriri::StartBusy(std::unique_ptr<BusyWork> work) {
+  m_busy = std::move(work);
+  UpdateCommandStates();
+}
+
+void vaVorUriri::OnBusyReport(wxThreadEvent& WXUNUSED(event)) {
+  if (!m_busy || !m_busy->Update()) return;
+  m_busy.reset();
+  UpdateCommandStates();
+  // The close box, Ctrl-Q or a signal came meanwhile: the work has stopped, now quit.
+  if (m_quitAfterRun) Destroy();
+}
+
 void vaVorUriri::OnQuit(wxCommandEvent& WXUNUSED(event)) { QuitWhenIdle(); }
 
 void vaVorUriri::OnClose(wxCloseEvent& WXUNUSED(event)) { QuitWhenIdle(); }
 
 void vaVorUriri::QuitWhenIdle() {
-  if (IsRunning()) {  // the run or copy stops first; its end quits
+  if (m_busy) {  // the run, copy or add stops first; its end quits
     m_quitAfterRun = true;
-    if (m_run) m_run->RequestStop();
-    if (m_copy) m_copy->RequestStop();
-    if (m_add) m_add->RequestStop();
+    m_busy->RequestStop();
     return;
   }
   SaveAndQuit();

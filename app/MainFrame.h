@@ -17,10 +17,9 @@
 #include "app/Pickers.h"
 #include "core/Ids.h"
 #include "core/KeyRouting.h"
+#include "core/BusyWork.h"
 #include "exec/RunSession.h"
 #include "filelist/ListUndo.h"
-#include "filelist/FolderAdd.h"
-#include "filelist/RowCopy.h"
 #include "settings/ExecSettings.h"
 
 class FileExecList;
@@ -40,7 +39,7 @@ class vaVorUriri : public wxFrame {
   /// The file and folder choosers; tests replace them.
   Pickers& GetPickers() { return m_pickers; }
   /// Whether a run, a copy or a folder's add goes on (the list is theirs meanwhile).
-  bool IsRunning() const { return m_run || m_copy || m_add; }
+  bool IsRunning() const { return m_busy != nullptr; }
   /// How long a stopped program has before it is killed, and how long pipes kept open by
   /// what a program left running may hold its row; tests shorten them.
   void SetRunTimings(const ProgramTimings& timings) { m_runTimings = timings; }
@@ -94,20 +93,18 @@ class vaVorUriri : public wxFrame {
   RunRecipe RunCommandRecipe() const;
   /// Starts a run of the recipe over the list; returns at once.
   void RunRows(RunRecipe recipe);
-  /// The runner has something to show; at the run's end the session goes.
-  void OnRunReport(wxThreadEvent& event);
-  /// The copy has something to show; at its end the session goes.
-  void OnCopyReport(wxThreadEvent& event);
-  /// Files of the folder being added wait; at the add's end the session goes.
-  void OnAddReport(wxThreadEvent& event);
-  /// After a run or a copy: the commands back, and a quit asked for meanwhile carried out.
-  void AfterBusy();
+  /// Makes `work` the one that has the list; the commands follow.
+  void StartBusy(std::unique_ptr<BusyWork> work);
+  /// The work has something to show; at its end it goes, the commands come back and a
+  /// quit asked for meanwhile is carried out.
+  void OnBusyReport(wxThreadEvent& event);
   /// An undo step around one command's change of the rows (see UndoStep).
   UndoStep ListChange();
-  /// Whether the menu command `id` can be given now: during a run only those that do not
-  /// touch the list, the settings or a dialog (Stop, quit, undo's own check aside).
+  /// Whether the menu command `id` can be given now: during a run, a copy or an add only
+  /// Stop and quit.
   bool CommandAllowed(int id) const;
-  /// Enables every menu item as CommandAllowed says; called whenever a run starts or ends.
+  /// Enables every menu item as CommandAllowed says; called whenever busy work starts or
+  /// ends.
   void UpdateCommandStates();
   void OnSignalCheck(wxTimerEvent& event);
   /// Stops a run that goes on and quits when it has ended; quits at once otherwise.
@@ -115,12 +112,8 @@ class vaVorUriri : public wxFrame {
   /// Writes the settings (a box says so when they cannot be) and closes the window.
   void SaveAndQuit();
 
-  /// The run that goes on, if any: a second one does not start meanwhile.
-  std::unique_ptr<RunSession> m_run;
-  /// The copy that goes on, if any.
-  std::unique_ptr<CopySession> m_copy;
-  /// The folder's add that goes on, if any.
-  std::unique_ptr<FolderAddSession> m_add;
+  /// The run, copy or folder's add that goes on, if any: nothing else starts meanwhile.
+  std::unique_ptr<BusyWork> m_busy;
   bool m_quitAfterRun = false;
   ProgramTimings m_runTimings;
   wxTimer m_signalCheck;

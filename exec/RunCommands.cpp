@@ -36,25 +36,10 @@ void vaVorUriri::OnDryRun(wxCommandEvent& WXUNUSED(event)) {
 }
 
 void vaVorUriri::OnStop(wxCommandEvent& WXUNUSED(event)) {
-  if (m_run) m_run->RequestStop();
-  if (m_copy) m_copy->RequestStop();
-  if (m_add) m_add->RequestStop();
+  if (m_busy) m_busy->RequestStop();
 }
 
 void vaVorUriri::RunRows(RunRecipe recipe) {
   if (IsRunning()) return;
-  m_run = std::make_unique<RunSession>(this, m_fileList, std::move(recipe), m_runTimings);
-  UpdateCommandStates();
-}
-
-void vaVorUriri::OnRunReport(wxThreadEvent& WXUNUSED(event)) {
-  if (!m_run || !m_run->Update()) return;
-  m_run.reset();
-  AfterBusy();
-}
-
-void vaVorUriri::AfterBusy() {
-  UpdateCommandStates();
-  // The close box, Ctrl-Q or a signal came meanwhile: the work has stopped, now quit.
-  if (m_quitAfterRun) Destroy();
+  StartBusy(std::make_unique<RunSession>(this, m_fileList, std::move(recipe), m_runTimings));
 }

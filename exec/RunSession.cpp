@@ -7,8 +7,6 @@
 #include "core/Constants.h"
 #include "core/Messages.h"
 
-wxDEFINE_EVENT(EVT_RUN_REPORT, wxThreadEvent);
-
 wxString ElapsedText(long long ms) {
   if (ms < 0) ms = 0;
   if (ms < 60000) {
@@ -43,7 +41,7 @@ RunSession::RunSession(wxFrame* frame, FileExecList* list, RunRecipe recipe,
     bar->SetFieldsCount(2, widths);
   }
   m_runner = std::make_unique<Runner>(std::move(runnerRows), std::move(recipe), timings, [frame] {
-    wxQueueEvent(frame, new wxThreadEvent(EVT_RUN_REPORT));
+    wxQueueEvent(frame, new wxThreadEvent(EVT_BUSY_REPORT));
   });
 }
 
@@ -76,7 +74,7 @@ bool RunSession::Update() {
   if (!piece.empty()) LogLines(m_frame, piece);
   if (!m_lines.empty()) {
     // The rest at the next turn, after whatever else waits.
-    wxQueueEvent(m_frame, new wxThreadEvent(EVT_RUN_REPORT));
+    wxQueueEvent(m_frame, new wxThreadEvent(EVT_BUSY_REPORT));
     return false;
   }
   if (!m_last.finished) {

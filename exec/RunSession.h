@@ -10,13 +10,10 @@
 #include <deque>
 #include <memory>
 
+#include "core/BusyWork.h"
 #include "exec/RowPlan.h"
 #include "exec/Runner.h"
 #include "filelist/FileExecList.h"
-
-/// Sent to the frame (from the runner's thread) when the run has something to report; the
-/// frame's handler calls RunSession::Update.
-wxDECLARE_EVENT(EVT_RUN_REPORT, wxThreadEvent);
 
 /// Counts of a finished run.
 struct RunSummary {
@@ -30,22 +27,22 @@ wxString SummaryText(const RunSummary& summary);
 /// An elapsed time as the summary shows it: "3.4秒", "1分12秒", "2時間0分5秒".
 wxString ElapsedText(long long ms);
 
-class RunSession {
+class RunSession : public BusyWork {
  public:
   /// Starts a run of `recipe` over the list's rows: the list is locked and its results
   /// cleared, and the programs start on the runner's thread. Returns at once.
   RunSession(wxFrame* frame, FileExecList* list, RunRecipe recipe, ProgramTimings timings);
   /// A run still going is stopped, and its programs ended, before the session goes.
-  ~RunSession();
+  ~RunSession() override;
   RunSession(const RunSession&) = delete;
   RunSession& operator=(const RunSession&) = delete;
 
   /// Ends the running programs and starts no further row; the run then ends as usual.
-  void RequestStop();
+  void RequestStop() override;
   /// Shows what the runner reported: log lines, results, progress. When the run is over,
   /// shows its summary, unlocks the list and returns true; the session is then done. Many
   /// log lines go to the pane a piece at a time, one piece a turn of the window's loop.
-  bool Update();
+  bool Update() override;
 
   /// The most log text shown in one turn: the pane takes 1 MB in about 0.2 s.
   static constexpr size_t kCharsPerTurn = 64 * 1024;

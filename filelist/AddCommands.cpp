@@ -5,6 +5,7 @@
 #include "app/Settings.h"
 #include "core/Messages.h"
 #include "filelist/FileExecList.h"
+#include "filelist/FolderAdd.h"
 #include "filelist/ListRules.h"
 
 namespace {
@@ -35,12 +36,5 @@ void vaVorUriri::OnAddFolder(wxCommandEvent& WXUNUSED(event)) {
 
   // A folder that cannot be opened is reported by the toolkit, and nothing changes.
   if (!wxDir(*folder).IsOpened()) return;
-  m_add = std::make_unique<FolderAddSession>(this, m_fileList, m_undo, *folder);
-  UpdateCommandStates();
-}
-
-void vaVorUriri::OnAddReport(wxThreadEvent& WXUNUSED(event)) {
-  if (!m_add || !m_add->Update()) return;
-  m_add.reset();
-  AfterBusy();
+  StartBusy(std::make_unique<FolderAddSession>(this, m_fileList, m_undo, *folder));
 }

@@ -22,7 +22,7 @@ class FileExecList : public wxListCtrl {
   FileExecList(wxWindow* parent, wxFrame* frame, wxWindowID id, const int widths[4],
                const wxPoint& pos, const wxSize& size, long style);
 
-  /// The rows; after changing them, call RowsChanged (or ResultsChanged).
+  /// The rows; after changing them, call RowsChanged (or TextsChanged).
   FileRows& Rows() { return m_rows; }
   const FileRows& Rows() const { return m_rows; }
   /// Shows the rows anew after rows were added, deleted or reordered: no row selected.

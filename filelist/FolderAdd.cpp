@@ -6,8 +6,6 @@
 #include "filelist/FolderListing.h"
 #include "filelist/ListRules.h"
 
-wxDEFINE_EVENT(EVT_ADD_REPORT, wxThreadEvent);
-
 FolderAddSession::FolderAddSession(wxFrame* frame, FileExecList* list, UndoHistory& undo,
                                    const wxString& folder)
     : m_frame(frame), m_list(list), m_step(std::make_unique<UndoStep>(undo, list->Rows())) {
@@ -43,7 +41,7 @@ void FolderAddSession::List(const wxString& folder) {
     if (m_notified) return;
     m_notified = true;
     hold.unlock();
-    wxQueueEvent(m_frame, new wxThreadEvent(EVT_ADD_REPORT));
+    wxQueueEvent(m_frame, new wxThreadEvent(EVT_BUSY_REPORT));
   };
   FileRows batch;
   std::vector<wxString> paths;

@@ -13,30 +13,27 @@
 #include <thread>
 #include <vector>
 
+#include "core/BusyWork.h"
 #include "filelist/FileRows.h"
 #include "filelist/ListUndo.h"
 
 class FileExecList;
 
-/// Sent to the frame (from the listing's thread) when files wait to be added; the frame's
-/// handler calls FolderAddSession::Update.
-wxDECLARE_EVENT(EVT_ADD_REPORT, wxThreadEvent);
-
-class FolderAddSession {
+class FolderAddSession : public BusyWork {
  public:
   /// Starts listing the files of `folder` (hidden ones too, no subfolders); the list is
   /// locked until the add ends. Returns at once.
   FolderAddSession(wxFrame* frame, FileExecList* list, UndoHistory& undo, const wxString& folder);
   /// A listing still going stops; what was added stays, as one undo step.
-  ~FolderAddSession();
+  ~FolderAddSession() override;
   FolderAddSession(const FolderAddSession&) = delete;
   FolderAddSession& operator=(const FolderAddSession&) = delete;
 
   /// Adds no further file.
-  void RequestStop();
+  void RequestStop() override;
   /// Adds the files listed so far; at the end logs how many were added, unlocks the list and
   /// returns true.
-  bool Update();
+  bool Update() override;
 
   /// Files handed to the window at a time, and the most batches that may wait for it.
   static constexpr size_t kBatch = 4096;

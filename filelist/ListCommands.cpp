@@ -49,8 +49,7 @@ void vaVorUriri::OnCopy(wxCommandEvent& WXUNUSED(event)) {
   if (!folder) return;
   LogLine(this, *folder);
   Write(*m_config, keys::kCopyFolderPath, *folder);
-  m_copy = std::make_unique<CopySession>(this, m_fileList, *folder);
-  UpdateCommandStates();
+  StartBusy(std::make_unique<CopySession>(this, m_fileList, *folder));
 }
 
 void vaVorUriri::OnKeepFailed(wxCommandEvent& WXUNUSED(event)) {
@@ -60,10 +59,4 @@ void vaVorUriri::OnKeepFailed(wxCommandEvent& WXUNUSED(event)) {
     count = m_fileList->KeepFailedRows();
   }
   LogAndShow(this, ClearedMessage(count));
-}
-
-void vaVorUriri::OnCopyReport(wxThreadEvent& WXUNUSED(event)) {
-  if (!m_copy || !m_copy->Update()) return;
-  m_copy.reset();
-  AfterBusy();
 }

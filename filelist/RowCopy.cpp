@@ -12,8 +12,6 @@
 #include "filelist/FileExecList.h"
 #include "filelist/ListRules.h"
 
-wxDEFINE_EVENT(EVT_COPY_REPORT, wxThreadEvent);
-
 int CopyFilesTo(const std::vector<wxString>& sources, const wxString& folder,
                 const std::function<void(const wxString&)>& log,
                 const std::function<void(size_t index, const wxString& target)>& copied,
@@ -121,7 +119,7 @@ void CopySession::Report(
     notify = !m_notified;
     m_notified = true;
   }
-  if (notify) wxQueueEvent(m_frame, new wxThreadEvent(EVT_COPY_REPORT));
+  if (notify) wxQueueEvent(m_frame, new wxThreadEvent(EVT_BUSY_REPORT));
 }
 
 bool CopySession::Update() {

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/BusyWork.h"
+
 class FileExecList;
 
 /// Copies each of `sources` into `folder` (see CopyFileSafely), in order: `copied(index,
@@ -24,26 +26,22 @@ int CopyFilesTo(const std::vector<wxString>& sources, const wxString& folder,
                 const std::function<void(size_t index, const wxString& target)>& copied,
                 const std::function<bool()>& stop);
 
-/// Sent to the frame (from the copy's thread) when the copy has something to report; the
-/// frame's handler calls CopySession::Update.
-wxDECLARE_EVENT(EVT_COPY_REPORT, wxThreadEvent);
-
 /// A copy of the list's files as the window holds it: the list is locked meanwhile, and
 /// what the copy did reaches the log and the rows by events.
-class CopySession {
+class CopySession : public BusyWork {
  public:
   /// Starts copying every row's file into `folder`; returns at once.
   CopySession(wxFrame* frame, FileExecList* list, const wxString& folder);
   /// A copy still going stops, the file in hand given up.
-  ~CopySession();
+  ~CopySession() override;
   CopySession(const CopySession&) = delete;
   CopySession& operator=(const CopySession&) = delete;
 
   /// Gives up the file in hand and copies no further one.
-  void RequestStop() { m_stop = true; }
+  void RequestStop() override { m_stop = true; }
   /// Shows what the copy reported; at its end logs the count, unlocks the list and returns
   /// true.
-  bool Update();
+  bool Update() override;
 
  private:
   void Report(std::function<void(std::vector<wxString>&, std::vector<std::pair<size_t, wxString>>&)>

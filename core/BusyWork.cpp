@@ -1,0 +1,3 @@
+#include "core/BusyWork.h"
+
+wxDEFINE_EVENT(EVT_BUSY_REPORT, wxThreadEvent);
