@@ -4,6 +4,8 @@
 #include <wx/panel.h>
 #include <wx/sizer.h>
 
+#include "app/ModalDialogs.h"
+#include "app/NativeDialogs.h"
 #include "app/QuitSignals.h"
 #include "app/Settings.h"
 #include "app/WindowPlacement.h"
@@ -90,6 +92,7 @@ vaVorUriri::vaVorUriri(wxWindow* parent, const wxString& title, const wxPoint& p
   });
   Bind(EVT_BUSY_REPORT, &vaVorUriri::OnBusyReport, this);
   InstallQuitSignalHandlers();
+  TrackModalDialogs();
   m_signalCheck.SetOwner(this);
   m_signalCheck.Start(100);
 }
@@ -256,7 +259,12 @@ void vaVorUriri::SaveAndQuit() {
 }
 
 void vaVorUriri::OnSignalCheck(wxTimerEvent& WXUNUSED(event)) {
-  if (QuitSignalReceived()) QuitWhenIdle();
+  if (!QuitSignalReceived()) return;
+  // A dialog or the row popup open over the window ends as by Cancel first; the window goes
+  // once none is.
+  if (CancelModalDialogs()) return;
+  if (wxMenu* popup = m_fileList->OpenPopup()) return CloseSystemPopup(popup);
+  QuitWhenIdle();
 }
 
 void vaVorUriri::OnQuitHighlight(wxMenuEvent& WXUNUSED(event)) {

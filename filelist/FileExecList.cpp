@@ -54,7 +54,9 @@ void FileExecList::OnItemRightClick(wxListEvent& event) { ShowRowPopup(event.Get
 void FileExecList::ShowRowPopup(const wxPoint& point) {
   wxMenu menu;
   menu.Append(ID_LIST_CLEAR, L"選択アイテムの削除", wxString());
+  m_openPopup = &menu;
   popupShower(menu, point);
+  m_openPopup = nullptr;
 }
 
 std::optional<long> PopupRow(long focused, long firstSelected, long count) {

@@ -60,6 +60,8 @@ class FileExecList : public wxListCtrl {
   /// The row popup at the focused row (or else the first selected one), scrolled into view,
   /// as the Menu key and Shift+F10 ask; false, and no popup, when there is no such row.
   bool ShowRowPopupAtFocusedRow();
+  /// The row popup while it is open (its loop turns inside the window's), else null.
+  wxMenu* OpenPopup() const { return m_openPopup; }
   /// Sends the row popup's command to the list, as choosing its item does.
   void DeleteSelectedRows();
 
@@ -84,6 +86,7 @@ class FileExecList : public wxListCtrl {
   FileRows m_rows;
   UndoHistory* m_undo = nullptr;
   bool m_locked = false;
+  wxMenu* m_openPopup = nullptr;
 
   friend class DndFile;
   wxDECLARE_EVENT_TABLE();

@@ -4,6 +4,7 @@
 #include <wx/evtloop.h>
 #include <wx/log.h>
 
+#include "app/ModalDialogs.h"
 #include "app/UiLocale.h"
 #include "support/GuiSupport.h"
 
@@ -24,6 +25,7 @@ void RecordAssert(const wxString& file, int line, const wxString& func, const wx
 class CancelStrayDialogs : public wxModalDialogHook {
  protected:
   int Enter(wxDialog* dlg) override {
+    if (ShowRealDialogs::Active()) return wxID_NONE;
     ADD_FAILURE() << "unexpected dialog \"" << dlg->GetTitle().utf8_str() << "\"";
     return wxID_CANCEL;
   }
@@ -42,6 +44,9 @@ int main(int argc, char** argv) {
   UseDesktopLanguage();
   wxSetAssertHandler(RecordAssert);
   delete wxLog::SetActiveTarget(new wxLogStderr);
+  // The program's own note of open dialogs comes after this hook, so that a dialog this
+  // hook cancels never reaches it (as in the program, where no hook cancels any).
+  TrackModalDialogs();
   CancelStrayDialogs stray;
   stray.Register();
   // An active loop, as the program's main loop is: wxMSW's Yield dispatches the queued

@@ -18,6 +18,14 @@ void KelvaneModalHook::ReportFailure(const wxString& msg) {
   ADD_FAILURE_AT(m_file, m_line) << msg.utf8_str();
 }
 
+namespace {
+bool g_showRealDialogs = false;
+}
+
+ShowRealDialogs::ShowRealDialogs() { g_showRealDialogs = true; }
+ShowRealDialogs::~ShowRealDialogs() { g_showRealDialogs = false; }
+bool ShowRealDialogs::Active() { return g_showRealDialogs; }
+
 bool PumpUntil(const std::function<bool()>& done, double seconds) {
   wxStopWatch watch;
   while (!done()) {

@@ -32,6 +32,17 @@ class KelvaneModalHook : public wxTestingModalHook {
   int m_line;
 };
 
+/// While one lives, a dialog that no expectation answers is shown for real instead of being
+/// cancelled as unexpected: for tests of what happens while a dialog is open.
+class ShowRealDialogs {
+ public:
+  ShowRealDialogs();
+  ~ShowRealDialogs();
+  ShowRealDialogs(const ShowRealDialogs&) = delete;
+  ShowRealDialogs& operator=(const ShowRealDialogs&) = delete;
+  static bool Active();
+};
+
 /// Waits, turning the event loop, until `done` is true or `seconds` have passed.
 bool PumpUntil(const std::function<bool()>& done, double seconds = 10.0);
 /// Turns the event loop until nothing is pending.
