@@ -31,6 +31,7 @@ wxBEGIN_EVENT_TABLE(vaVorUriri, wxFrame)
   EVT_MENU(ID_COPY, vaVorUriri::OnCopy)
   EVT_MENU_RANGE(ID_JPEG2EPS, ID_CONVERT_EPS_PNG, vaVorUriri::OnConversion)
   EVT_MENU(ID_DRY_RUN, vaVorUriri::OnDryRun)
+  EVT_MENU(ID_CONTINUE, vaVorUriri::OnContinue)
   EVT_MENU(ID_KEEP_FAILED, vaVorUriri::OnKeepFailed)
   EVT_MENU(ID_STOP, vaVorUriri::OnStop)
   EVT_CLOSE(vaVorUriri::OnClose)
@@ -175,6 +176,7 @@ void vaVorUriri::CreateMenus() {
   list->Append(ID_COPY, L"コピー \tCtrl-C", wxString());
   list->AppendSeparator();
   list->Append(ID_RUN, L"実行 \tCtrl-R", wxString());
+  list->Append(ID_CONTINUE, L"続きから実行 \tCtrl-Shift-R", wxString());
   list->Append(ID_EXEC_SETTINGS, L"実行コマンドの設定 \tCtrl-E", wxString());
   list->AppendSeparator();
   list->Append(ID_DRY_RUN, L"実行内容の確認", wxString());

@@ -12,6 +12,7 @@
 #include <wx/timer.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/Pickers.h"
@@ -86,13 +87,16 @@ class vaVorUriri : public wxFrame {
   // Running programs.
   void OnRun(wxCommandEvent& event);
   void OnDryRun(wxCommandEvent& event);
+  /// Runs again the rows the last run left undone, with that run's recipe.
+  void OnContinue(wxCommandEvent& event);
   void OnStop(wxCommandEvent& event);
   void OnKeepFailed(wxCommandEvent& event);
   /// jpeg2ps and the four convert commands, one table.
   void OnConversion(wxCommandEvent& event);
   RunRecipe RunCommandRecipe() const;
-  /// Starts a run of the recipe over the list; returns at once.
-  void RunRows(RunRecipe recipe);
+  /// Starts a run of the recipe that `command` made over the list (or over `rows` only);
+  /// returns at once.
+  void RunRows(int command, RunRecipe recipe, const std::vector<long>* rows = nullptr);
   /// Makes `work` the one that has the list; the commands follow.
   void StartBusy(std::unique_ptr<BusyWork> work);
   /// The work has something to show; at its end it goes, the commands come back and a
@@ -131,6 +135,12 @@ class vaVorUriri : public wxFrame {
   int m_colWidths[4] = {};             ///< from the settings file, for the list's columns
   std::vector<KeyBinding> m_menuKeys;  ///< the menus' accelerators
   UndoHistory m_undo;
+  /// The command and recipe of the last run in this window, which a continued run repeats.
+  struct LastRun {
+    int command;
+    RunRecipe recipe;
+  };
+  std::optional<LastRun> m_lastRun;
 
   wxDECLARE_EVENT_TABLE();
 };

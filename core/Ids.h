@@ -25,4 +25,5 @@ enum {
   ID_KEEP_FAILED = 20,
   ID_DRY_RUN = 21,
   ID_UNDO = 22,
+  ID_CONTINUE = 23,
 };

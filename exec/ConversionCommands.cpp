@@ -70,5 +70,5 @@ RunRecipe RecipeFor(const Conversion& c, const wxString& startFolder,
 
 void vaVorUriri::OnConversion(wxCommandEvent& event) {
   for (const Conversion& c : kConversions)
-    if (c.id == event.GetId()) return RunRows(RecipeFor(c, m_startFolder, m_execSettings));
+    if (c.id == event.GetId()) return RunRows(c.id, RecipeFor(c, m_startFolder, m_execSettings));
 }

@@ -27,7 +27,20 @@ RunRecipe vaVorUriri::RunCommandRecipe() const {
 
 void vaVorUriri::OnRun(wxCommandEvent& WXUNUSED(event)) {
   if (const auto missing = MissingProgramMessage(m_execSettings)) return LogLine(this, *missing);
-  RunRows(RunCommandRecipe());
+  RunRows(ID_RUN, RunCommandRecipe());
+}
+
+void vaVorUriri::OnContinue(wxCommandEvent& WXUNUSED(event)) {
+  // The run command takes the settings as they are now (they may have been mended since);
+  // a conversion repeats what its dialog was told.
+  const int command = m_lastRun ? m_lastRun->command : ID_RUN;
+  if (command == ID_RUN) {
+    if (const auto missing = MissingProgramMessage(m_execSettings)) return LogLine(this, *missing);
+  }
+  RunRecipe recipe = command == ID_RUN ? RunCommandRecipe() : m_lastRun->recipe;
+  const std::vector<long> rows = RowsToContinue(m_fileList->Rows());
+  if (rows.empty()) return LogAndShow(this, L"続きから実行するファイルはありません．");
+  RunRows(command, std::move(recipe), &rows);
 }
 
 void vaVorUriri::OnDryRun(wxCommandEvent& WXUNUSED(event)) {
@@ -39,7 +52,9 @@ void vaVorUriri::OnStop(wxCommandEvent& WXUNUSED(event)) {
   if (m_busy) m_busy->RequestStop();
 }
 
-void vaVorUriri::RunRows(RunRecipe recipe) {
+void vaVorUriri::RunRows(int command, RunRecipe recipe, const std::vector<long>* rows) {
   if (IsRunning()) return;
-  StartBusy(std::make_unique<RunSession>(this, m_fileList, std::move(recipe), m_runTimings));
+  m_lastRun = LastRun{command, recipe};
+  StartBusy(
+      std::make_unique<RunSession>(this, m_fileList, std::move(recipe), m_runTimings, rows));
 }

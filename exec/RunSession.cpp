@@ -19,22 +19,32 @@ wxString ElapsedText(long long ms) {
 }
 
 wxString SummaryText(const RunSummary& r) {
+  if (r.halted > 0)
+    return wxString::Format(L"%d 件: 成功 %d，失敗 %d，スキップ %d，中止 %d（%s）", r.rows,
+                            r.succeeded, r.failed, r.skipped, r.halted, ElapsedText(r.elapsedMs));
   return wxString::Format(L"%d 件: 成功 %d，失敗 %d，スキップ %d（%s）", r.rows, r.succeeded,
                           r.failed, r.skipped, ElapsedText(r.elapsedMs));
 }
 
 RunSession::RunSession(wxFrame* frame, FileExecList* list, RunRecipe recipe,
-                       ProgramTimings timings)
+                       ProgramTimings timings, const std::vector<long>* only)
     : m_frame(frame), m_list(list), m_closingStatus(recipe.closingStatus) {
   m_started = wxGetUTCTimeMillis();
   m_list->SetLocked(true);
   FileRows& rows = m_list->Rows();
-  rows.ClearResults();
+  if (only) {
+    m_listRows = *only;
+    for (long row : m_listRows) rows.SetRowResult(row, RowResult{});
+  } else {
+    rows.ClearResults();
+    m_listRows.resize(static_cast<size_t>(rows.Count()));
+    for (long row = 0; row < rows.Count(); ++row) m_listRows[static_cast<size_t>(row)] = row;
+  }
   m_list->TextsChanged();
-  m_rows = static_cast<int>(rows.Count());
+  m_rows = static_cast<int>(m_listRows.size());
   std::vector<RunnerRow> runnerRows;
-  runnerRows.reserve(static_cast<size_t>(m_rows));
-  for (long row = 0; row < m_rows; ++row)
+  runnerRows.reserve(m_listRows.size());
+  for (long row : m_listRows)
     runnerRows.push_back(RunnerRow{rows.GetRowPath(row), rows.GetRowExtension(row)});
   if (wxStatusBar* bar = m_frame->GetStatusBar()) {
     const int widths[] = {-1, 90};
@@ -61,7 +71,8 @@ bool RunSession::Update() {
     for (wxString& line : report.lines) m_lines.push_back(std::move(line));
     report.lines.clear();
     FileRows& rows = m_list->Rows();
-    for (const auto& [row, result] : report.results) rows.SetRowResult(row, result);
+    for (const auto& [row, result] : report.results)
+      rows.SetRowResult(m_listRows[static_cast<size_t>(row)], result);
     if (!report.results.empty()) m_list->TextsChanged();
     report.results.clear();
     m_last = std::move(report);
@@ -86,7 +97,10 @@ bool RunSession::Update() {
 }
 
 void RunSession::ShowProgress(const RunReport& report) {
-  const long current = report.currentRow;
+  const long current =
+      report.currentRow >= 0 && report.currentRow < m_rows
+          ? m_listRows[static_cast<size_t>(report.currentRow)]
+          : -1;
   if (current != m_shownRow && current >= 0 && current < m_list->GetItemCount()) {
     if (m_shownRow >= 0) m_list->SetItemState(m_shownRow, 0, wxLIST_STATE_SELECTED);
     m_list->SetItemState(current, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
@@ -107,11 +121,13 @@ void RunSession::Finish(const RunReport& report) {
   summary.stopped = report.stopped;
   summary.elapsedMs = (wxGetUTCTimeMillis() - m_started).GetValue();
   const FileRows& rows = m_list->Rows();
-  for (long row = 0; row < rows.Count(); ++row) {
+  for (long row : m_listRows) {
     const RowResult result = rows.GetRowResult(row);
     if (result.outcome == RowOutcome::Success) ++summary.succeeded;
     if (IsFailure(result)) ++summary.failed;
     if (result.outcome == RowOutcome::Skipped) ++summary.skipped;
+    if (result.outcome == RowOutcome::Stopped || result.outcome == RowOutcome::NotRun)
+      ++summary.halted;
   }
   if (summary.stopped) LogLine(m_frame, L"中止しました．");
   if (m_rows > 0) LogLine(m_frame, SummaryText(summary));  // an empty list logs nothing
@@ -127,7 +143,7 @@ void RunSession::Finish(const RunReport& report) {
   // The failed rows selected, the first in view; a clean run shows the usual closing text.
   if (m_list->GetSelectedItemCount() > 0) m_list->SetItemState(-1, 0, wxLIST_STATE_SELECTED);
   long firstFailed = -1;
-  for (long row = 0; row < rows.Count(); ++row) {
+  for (long row : m_listRows) {
     if (!IsFailure(rows.GetRowResult(row))) continue;
     m_list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
     if (firstFailed < 0) firstFailed = row;
@@ -137,6 +153,13 @@ void RunSession::Finish(const RunReport& report) {
     ShowStatus(m_frame, SummaryText(summary));
   else
     ShowStatus(m_frame, m_closingStatus(m_rows));
+}
+
+std::vector<long> RowsToContinue(const FileRows& rows) {
+  std::vector<long> out;
+  for (long row = 0; row < rows.Count(); ++row)
+    if (NeedsRun(rows.GetRowResult(row))) out.push_back(row);
+  return out;
 }
 
 void LogDryRun(wxFrame* frame, const FileRows& rows, const RunRecipe& recipe) {

@@ -18,20 +18,24 @@
 /// Counts of a finished run.
 struct RunSummary {
   int rows = 0, succeeded = 0, failed = 0, skipped = 0;
+  int halted = 0;  ///< ended by Stop or never started
   long long elapsedMs = 0;
   bool stopped = false;
 };
 
-/// "%d 件: 成功 %d，失敗 %d，スキップ %d（%s）".
+/// "%d 件: 成功 %d，失敗 %d，スキップ %d（%s）", with "，中止 %d" before the time when
+/// any row was halted.
 wxString SummaryText(const RunSummary& summary);
 /// An elapsed time as the summary shows it: "3.4秒", "1分12秒", "2時間0分5秒".
 wxString ElapsedText(long long ms);
 
 class RunSession : public BusyWork {
  public:
-  /// Starts a run of `recipe` over the list's rows: the list is locked and its results
-  /// cleared, and the programs start on the runner's thread. Returns at once.
-  RunSession(wxFrame* frame, FileExecList* list, RunRecipe recipe, ProgramTimings timings);
+  /// Starts a run of `recipe` over the list's rows `rows` (in list order), or over every row
+  /// when `rows` is null: the list is locked and the results of the rows run cleared, and
+  /// the programs start on the runner's thread. Returns at once.
+  RunSession(wxFrame* frame, FileExecList* list, RunRecipe recipe, ProgramTimings timings,
+             const std::vector<long>* rows = nullptr);
   /// A run still going is stopped, and its programs ended, before the session goes.
   ~RunSession() override;
   RunSession(const RunSession&) = delete;
@@ -59,10 +63,14 @@ class RunSession : public BusyWork {
   std::function<wxString(int)> m_closingStatus;
   wxLongLong m_started;
   long m_shownRow = -1;
+  std::vector<long> m_listRows;  // the list row of each row run
   int m_rows = 0;
   bool m_finished = false;
   std::unique_ptr<Runner> m_runner;  // last: it goes first
 };
+
+/// The rows a continued run takes: those whose result is not success or skipped.
+std::vector<long> RowsToContinue(const FileRows& rows);
 
 /// Logs, for every row a run of `recipe` would take, the folder and the command line it
 /// would run (and the lines of the rows it would skip), then "%d 件を実行します．（確認のみ）".

@@ -26,6 +26,7 @@ struct Runner::Slot {
   BoundedCapture out, err;
   std::unique_ptr<OutputFileCapture> file;
   std::unique_ptr<RunningProgram> program;
+  bool stopped = false;  // Stop came while it ran
 };
 
 Runner::Runner(std::vector<RunnerRow> rows, RunRecipe recipe, ProgramTimings timings,
@@ -192,6 +193,8 @@ void Runner::FinishRow(Slot& slot) {
   } else {
     result.outcome = RowOutcome::Success;
   }
+  // However it ended, a program that Stop ended did not do its work.
+  if (slot.stopped && result.outcome != RowOutcome::Success) result = RowResult{RowOutcome::Stopped, 0};
   EndRow(row, result);
 }
 
@@ -206,7 +209,10 @@ void Runner::Main() {
     const bool stop = Stopping();
     if (stop && !stopSent) {
       stopSent = true;
-      for (auto& slot : m_active) slot->program->Stop();
+      for (auto& slot : m_active) {
+        slot->stopped = true;
+        slot->program->Stop();
+      }
     }
     while (!stop && static_cast<int>(m_active.size()) < jobs && next < rows) StartRow(next++);
     // Told once the free places are taken again: the progress never shows a row that has
@@ -226,7 +232,7 @@ void Runner::Main() {
     }
   }
   const bool stopped = Stopping();
-  for (long row = next; row < rows; ++row) m_results.emplace_back(row, RowResult{RowOutcome::Stopped, 0});
+  for (long row = next; row < rows; ++row) m_results.emplace_back(row, RowResult{RowOutcome::NotRun, 0});
   if (stopped) RunningProgram::EndLeftovers();
   FlushBlocks();
   {

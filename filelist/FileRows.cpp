@@ -177,7 +177,7 @@ long FileRows::FilterByNumber(int increment) {
 }
 
 long FileRows::KeepFailedRows() {
-  return KeepRows([](const Row& row, size_t) { return IsFailure(row.result); });
+  return KeepRows([](const Row& row, size_t) { return IsUnfinished(row.result); });
 }
 
 void FileRows::SortByInsertion() {

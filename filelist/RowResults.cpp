@@ -16,6 +16,8 @@ wxString ResultText(const RowResult& r) {
       return L"スキップ";
     case RowOutcome::Stopped:
       return L"中止";
+    case RowOutcome::NotRun:
+      return L"未実行";
   }
   return wxString();
 }
@@ -27,4 +29,12 @@ bool IsFailureText(const wxString& text) {
 bool IsFailure(const RowResult& r) {
   return r.outcome == RowOutcome::Failed || r.outcome == RowOutcome::Signalled ||
          r.outcome == RowOutcome::StartFailed;
+}
+
+bool IsUnfinished(const RowResult& r) {
+  return IsFailure(r) || r.outcome == RowOutcome::Stopped || r.outcome == RowOutcome::NotRun;
+}
+
+bool NeedsRun(const RowResult& r) {
+  return r.outcome != RowOutcome::Success && r.outcome != RowOutcome::Skipped;
 }

@@ -10,7 +10,8 @@ enum class RowOutcome {
   Signalled,    ///< a signal ended it
   StartFailed,  ///< it could not be started (also: its folder could not be entered)
   Skipped,      ///< not run: another extension, an output of its own name, or up to date
-  Stopped,      ///< not reached because the run was stopped
+  Stopped,      ///< ended by Stop while it ran
+  NotRun,       ///< never started: the run was stopped before it came to the row
 };
 
 struct RowResult {
@@ -18,7 +19,8 @@ struct RowResult {
   int code = 0;  ///< the exit status (Failed) or the signal number (Signalled)
 };
 
-/// "成功", "失敗 %d", "シグナル %d", "起動失敗", "スキップ", "中止", or empty for None.
+/// "成功", "失敗 %d", "シグナル %d", "起動失敗", "スキップ", "中止", "未実行", or empty
+/// for None.
 wxString ResultText(const RowResult& result);
 
 /// True for the texts of Failed, Signalled and StartFailed.
@@ -26,3 +28,10 @@ bool IsFailureText(const wxString& text);
 
 /// True for Failed, Signalled and StartFailed.
 bool IsFailure(const RowResult& result);
+
+/// True when the row's job is not done: a failure, a stop, or never started.
+bool IsUnfinished(const RowResult& result);
+
+/// True when a continued run takes the row: every row but those that succeeded or were
+/// skipped (rows without a result too).
+bool NeedsRun(const RowResult& result);

@@ -75,8 +75,11 @@ TEST_F(Keys, TheMenusAcceleratorsAreAllRouted) {
   Start();
   std::vector<std::pair<int, int>> got;  // key, command
   for (const KeyBinding& k : MenuKeyBindings(*m_frame->GetMenuBar())) {
-    // Every shortcut is a Ctrl key but Stop's Escape.
-    EXPECT_EQ(k.flags, k.command == ID_STOP ? int(wxACCEL_NORMAL) : int(wxACCEL_CTRL)) << k.command;
+    // Every shortcut is a Ctrl key but Stop's Escape and continue's Ctrl-Shift-R.
+    const int flags = k.command == ID_STOP       ? wxACCEL_NORMAL
+                      : k.command == ID_CONTINUE ? wxACCEL_CTRL | wxACCEL_SHIFT
+                                                 : wxACCEL_CTRL;
+    EXPECT_EQ(k.flags, flags) << k.command;
     got.emplace_back(k.keyCode, k.command);
   }
   const std::vector<std::pair<int, int>> expected = {{'A', ID_ADD_FILES},
@@ -88,6 +91,7 @@ TEST_F(Keys, TheMenusAcceleratorsAreAllRouted) {
                                                      {'F', ID_FILTER},
                                                      {'C', ID_COPY},
                                                      {'R', ID_RUN},
+                                                     {'R', ID_CONTINUE},
                                                      {'E', ID_EXEC_SETTINGS},
                                                      {WXK_ESCAPE, ID_STOP},
                                                      {'J', ID_JPEG2EPS},

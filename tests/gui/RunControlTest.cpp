@@ -99,16 +99,17 @@ TEST_F(RunControl, ProgressShowsRowsDoneTheCurrentFileAndTheTitle) {
 }
 
 // Stop ends the running program and its group and starts no further row; a program that
-// ignores SIGTERM is killed after the delay.
+// ignores SIGTERM is killed after the delay. The stopped row and those never started are
+// counted as such.
 TEST_F(RunControl, StopEndsTheProgramAndItsChildrenAndSkipsTheRest) {
   const struct {
     const char* what;
     const char* script;
-    const wchar_t* result;
+    const wchar_t* end;
   } cases[] = {
-      {"obeys SIGTERM", "sleep 30 & echo $! > kids; wait", L"シグナル 15"},
+      {"obeys SIGTERM", "sleep 30 & echo $! > kids; wait", L"シグナル 15 で終了しました．"},
       {"ignores SIGTERM", "trap \"\" TERM; (trap \"\" TERM; sleep 30) & echo $! > kids; wait",
-       L"シグナル 9"},
+       L"シグナル 9 で終了しました．"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -132,15 +133,51 @@ TEST_F(RunControl, StopEndsTheProgramAndItsChildrenAndSkipsTheRest) {
     ASSERT_TRUE(Ready()) << "the child was never seen running";
     EXPECT_LT(Clock::now() - stopped, std::chrono::seconds(5));
     EXPECT_TRUE(stopEnabled);
-    EXPECT_EQ(Column(List(), 3), (std::vector<wxString>{c.result, L"中止", L"中止"}));
+    EXPECT_EQ(Column(List(), 3), (std::vector<wxString>{L"中止", L"未実行", L"未実行"}));
     EXPECT_TRUE(Ends(child));
     const std::vector<wxString> log = LogMessages();
     ASSERT_GE(log.size(), 2u);
+    EXPECT_NE(std::find(log.begin(), log.end(), wxString(c.end)), log.end());
     EXPECT_EQ(log[log.size() - 2], wxString(L"中止しました．"));
-    EXPECT_TRUE(log.back().StartsWith(L"3 件: 成功 0，失敗 1，スキップ 0（")) << log.back();
+    EXPECT_TRUE(log.back().StartsWith(L"3 件: 成功 0，失敗 0，スキップ 0，中止 3（")) << log.back();
     EXPECT_FALSE(m_frame->GetMenuBar()->IsEnabled(ID_STOP));
     Close();
   }
+}
+
+// After a stop every row is accounted for; "keep failed" keeps what is not done, and the
+// continued run (Ctrl-Shift-R) runs exactly the rows that did not succeed, with the same
+// command, and counts only those.
+TEST_F(RunControl, AStoppedRunCountsEveryRowAndContinueRunsTheRest) {
+  Start();
+  ScratchDir files;
+  // Each row notes its name; "b" fails, "c" waits until it is stopped (the first time).
+  Script("echo $1 >> record; case $1 in b*) exit 3;; c*) test -e go || { echo $$ > kids; "
+         "sleep 30; };; esac");
+  const wxString rows[] = {files / "a.dvi", files / "b.dvi", files / "c.dvi", files / "d.dvi",
+                           files / "e.dvi"};
+  for (const wxString& row : rows) List()->AppendPath(row);
+  pid_t child = 0;
+  When([&] { return ChildRuns(files / "kids", child); }, [&] { Menu(ID_STOP); });
+  Menu(ID_RUN);
+  ASSERT_TRUE(Ready()) << "the row to stop was never seen running";
+  EXPECT_EQ(Column(List(), 3),
+            (std::vector<wxString>{L"成功", L"失敗 3", L"中止", L"未実行", L"未実行"}));
+  EXPECT_TRUE(Status().StartsWith(L"5 件: 成功 1，失敗 1，スキップ 0，中止 3（")) << Status();
+  EXPECT_EQ(ReadBytes(files / "record"), "a.dvi\nb.dvi\nc.dvi\n");
+
+  ASSERT_TRUE(WriteBytes(files / "go", ""));
+  ASSERT_TRUE(wxRemoveFile(files / "record"));
+  ASSERT_TRUE(Press(List(), 'R', wxMOD_CONTROL | wxMOD_SHIFT,
+                    [&] { return !m_frame->IsRunning() && wxFileExists(files / "record") &&
+                                    Status().Contains(L"件: "); }));
+  EXPECT_EQ(ReadBytes(files / "record"), "b.dvi\nc.dvi\nd.dvi\ne.dvi\n");
+  EXPECT_EQ(Column(List(), 3),
+            (std::vector<wxString>{L"成功", L"失敗 3", L"成功", L"成功", L"成功"}));
+  EXPECT_TRUE(Status().StartsWith(L"4 件: 成功 3，失敗 1，スキップ 0（")) << Status();
+
+  Menu(ID_KEEP_FAILED);
+  EXPECT_EQ(Column(List(), 0), (std::vector<wxString>{rows[1]}));
 }
 
 // The close box and Ctrl-Q during a run stop it, then quit with the settings written.

@@ -116,19 +116,40 @@ TEST(FileRows, FilterWritesEveryRowsNumberField) {
   EXPECT_EQ(Column(rows, 2), (std::vector<wxString>{"00002", "00003", ""}));
 }
 
-TEST(FileRows, KeepFailedKeepsFailuresSignalsAndStartFailures) {
-  FileRows rows = RowsOf({"/a/ok", "/a/fail", "/a/signal", "/a/start", "/a/skip", "/a/stop",
-                          "/a/none"});
-  const RowResult results[] = {{RowOutcome::Success, 0},   {RowOutcome::Failed, 2},
-                               {RowOutcome::Signalled, 9}, {RowOutcome::StartFailed, 0},
-                               {RowOutcome::Skipped, 0},   {RowOutcome::Stopped, 0},
-                               {RowOutcome::None, 0}};
-  for (long row = 0; row < rows.Count(); ++row) rows.SetRowResult(row, results[row]);
-  EXPECT_EQ(rows.KeepFailedRows(), 4);
-  EXPECT_EQ(Column(rows, 0), (std::vector<wxString>{"/a/fail", "/a/signal", "/a/start"}));
-  EXPECT_EQ(Column(rows, 3), (std::vector<wxString>{L"失敗 2", L"シグナル 9", L"起動失敗"}));
+// Every row whose job is not done stays for the next try; a continued run also takes the
+// rows that have no result yet.
+TEST(FileRows, KeepFailedKeepsEveryRowNotDoneAndContinueTakesThemAndTheNewOnes) {
+  struct Case {
+    const char* path;
+    RowResult result;
+    const wchar_t* text;
+    bool kept, continued;
+  };
+  const Case cases[] = {
+      {"/a/ok", {RowOutcome::Success, 0}, L"成功", false, false},
+      {"/a/fail", {RowOutcome::Failed, 2}, L"失敗 2", true, true},
+      {"/a/signal", {RowOutcome::Signalled, 9}, L"シグナル 9", true, true},
+      {"/a/start", {RowOutcome::StartFailed, 0}, L"起動失敗", true, true},
+      {"/a/skip", {RowOutcome::Skipped, 0}, L"スキップ", false, false},
+      {"/a/stop", {RowOutcome::Stopped, 0}, L"中止", true, true},
+      {"/a/notrun", {RowOutcome::NotRun, 0}, L"未実行", true, true},
+      {"/a/none", {RowOutcome::None, 0}, L"", false, true},
+  };
+  std::vector<wxString> paths, kept, keptTexts;
+  for (const Case& c : cases) paths.push_back(c.path);
+  FileRows rows = RowsOf(paths);
+  for (long row = 0; row < rows.Count(); ++row) {
+    const Case& c = cases[row];
+    rows.SetRowResult(row, c.result);
+    EXPECT_EQ(rows.CellText(row, 3), wxString(c.text)) << c.path;
+    EXPECT_EQ(NeedsRun(c.result), c.continued) << c.path;
+    if (c.kept) kept.push_back(c.path), keptTexts.push_back(c.text);
+  }
+  EXPECT_EQ(rows.KeepFailedRows(), 3);
+  EXPECT_EQ(Column(rows, 0), kept);
+  EXPECT_EQ(Column(rows, 3), keptTexts);
   rows.ClearResults();
-  EXPECT_EQ(Column(rows, 3), std::vector<wxString>(3));
+  EXPECT_EQ(Column(rows, 3), std::vector<wxString>(kept.size()));
 }
 
 // A row's number is its position when it came: after deletions a number can occur twice,
