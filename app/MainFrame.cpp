@@ -45,6 +45,8 @@ vaVorUriri::vaVorUriri(wxWindow* parent, const wxString& title, const wxPoint& p
                        const wxSize& size, long style) {
   Create(parent, wxID_ANY, title, pos, size, style, wxS("frame"));
   m_startFolder = wxGetCwd();
+  m_unfinished = UnfinishedRecord(m_startFolder + wxFILE_SEP_PATH + UnfinishedRecord::kFileName);
+  m_unfinished.Load();
 
   // Whatever the settings store complains about is held until the log pane can show it.
   PendingLog pending;

@@ -141,6 +141,7 @@ class vaVorUriri : public wxFrame {
     RunRecipe recipe;
   };
   std::optional<LastRun> m_lastRun;
+  UnfinishedRecord m_unfinished;  ///< beside kelvane.ini
 
   wxDECLARE_EVENT_TABLE();
 };

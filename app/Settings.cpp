@@ -87,6 +87,7 @@ StartupSettings ReadStartupSettings(const wxConfigBase& config) {
   s.exec.output_pipe = Read(config, keys::kOutputPipe);
   s.exec.jobs = Read(config, keys::kJobs);
   s.exec.skip_up_to_date = Read(config, keys::kSkipUpToDate) != 0;
+  s.exec.made_ext = Read(config, keys::kMadeExt);
   return s;
 }
 
@@ -106,6 +107,7 @@ void WriteStartupSettings(wxConfigBase& config, const StartupSettings& s) {
   Write(config, keys::kOutputPipe, s.exec.output_pipe);
   Write(config, keys::kJobs, s.exec.jobs);
   Write(config, keys::kSkipUpToDate, s.exec.skip_up_to_date ? 1 : 0);
+  Write(config, keys::kMadeExt, s.exec.made_ext);
 }
 
 bool FlushSettingsStore(wxFileConfig& config, const wxString& path, wxString* reason) {

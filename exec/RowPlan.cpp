@@ -70,7 +70,7 @@ RowPlan PlanRow(const wxString& path, const wxString& extension, const RunRecipe
     plan.kind = RowPlan::Kind::Declined;
     return plan;
   }
-  if (recipe.skipUpToDate && !job->upToDateOutput.empty() &&
+  if (recipe.skipUpToDate && !job->upToDateOutput.empty() && !recipe.unfinished.count(path) &&
       IsUpToDate(InFolder(plan.folder, parts->name), InFolder(plan.folder, job->upToDateOutput))) {
     plan.kind = RowPlan::Kind::UpToDate;
     log(wxString::Format(L"%s は最新です．スキップします．", job->upToDateOutput));

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "exec/CommandLine.h"
@@ -40,6 +41,8 @@ struct RunRecipe {
   std::function<wxString(int rows)> closingStatus;
   int jobs = 1;
   bool skipUpToDate = false;
+  /// Rows (their paths as listed) whose last run did not succeed: never up to date.
+  std::set<wxString> unfinished;
 };
 
 /// What becomes of one row.

@@ -16,12 +16,13 @@ RunRecipe vaVorUriri::RunCommandRecipe() const {
   recipe.jobFor = [settings](const wxString& name, const auto&) -> std::optional<RowJob> {
     RowJob job;
     job.cmd = RunCommandFor(settings, name);
-    if (!settings.output_ext.empty()) job.upToDateOutput = OutputNameFor(name, settings.output_ext);
+    if (!settings.SkipOutputExt().empty())
+      job.upToDateOutput = OutputNameFor(name, settings.SkipOutputExt());
     return job;
   };
   recipe.closingStatus = [](int rows) { return wxString::Format(wxS("Run %d files."), rows); };
   recipe.jobs = EffectiveJobs(settings.jobs, wxThread::GetCPUCount());
-  recipe.skipUpToDate = settings.skip_up_to_date;
+  recipe.skipUpToDate = settings.SkipsUpToDate();
   return recipe;
 }
 
@@ -56,5 +57,6 @@ void vaVorUriri::RunRows(int command, RunRecipe recipe, const std::vector<long>*
   if (IsRunning()) return;
   m_lastRun = LastRun{command, recipe};
   StartBusy(
-      std::make_unique<RunSession>(this, m_fileList, std::move(recipe), m_runTimings, rows));
+      std::make_unique<RunSession>(this, m_fileList, std::move(recipe), m_runTimings, rows,
+                                   &m_unfinished));
 }

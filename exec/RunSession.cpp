@@ -27,8 +27,10 @@ wxString SummaryText(const RunSummary& r) {
 }
 
 RunSession::RunSession(wxFrame* frame, FileExecList* list, RunRecipe recipe,
-                       ProgramTimings timings, const std::vector<long>* only)
-    : m_frame(frame), m_list(list), m_closingStatus(recipe.closingStatus) {
+                       ProgramTimings timings, const std::vector<long>* only,
+                       UnfinishedRecord* record)
+    : m_frame(frame), m_list(list), m_closingStatus(recipe.closingStatus), m_record(record) {
+  if (m_record) recipe.unfinished = m_record->Paths();
   m_started = wxGetUTCTimeMillis();
   m_list->SetLocked(true);
   FileRows& rows = m_list->Rows();
@@ -128,6 +130,12 @@ void RunSession::Finish(const RunReport& report) {
     if (result.outcome == RowOutcome::Skipped) ++summary.skipped;
     if (result.outcome == RowOutcome::Stopped || result.outcome == RowOutcome::NotRun)
       ++summary.halted;
+  }
+  if (m_record) {
+    for (long row : m_listRows) m_record->Note(rows.GetRowPath(row), rows.GetRowResult(row));
+    if (const std::optional<wxString> reason = m_record->Save())
+      LogLine(m_frame, wxString::Format(L"%s を保存できませんでした．（%s）", m_record->File(),
+                                        *reason));
   }
   if (summary.stopped) LogLine(m_frame, L"中止しました．");
   if (m_rows > 0) LogLine(m_frame, SummaryText(summary));  // an empty list logs nothing

@@ -13,6 +13,7 @@
 #include "core/BusyWork.h"
 #include "exec/RowPlan.h"
 #include "exec/Runner.h"
+#include "exec/UnfinishedRecord.h"
 #include "filelist/FileExecList.h"
 
 /// Counts of a finished run.
@@ -34,8 +35,10 @@ class RunSession : public BusyWork {
   /// Starts a run of `recipe` over the list's rows `rows` (in list order), or over every row
   /// when `rows` is null: the list is locked and the results of the rows run cleared, and
   /// the programs start on the runner's thread. Returns at once.
+  /// `record` (may be null) keeps the rows that did not succeed across runs and starts:
+  /// they are never skipped as up to date, and the run's results go into it at its end.
   RunSession(wxFrame* frame, FileExecList* list, RunRecipe recipe, ProgramTimings timings,
-             const std::vector<long>* rows = nullptr);
+             const std::vector<long>* rows = nullptr, UnfinishedRecord* record = nullptr);
   /// A run still going is stopped, and its programs ended, before the session goes.
   ~RunSession() override;
   RunSession(const RunSession&) = delete;
@@ -64,6 +67,7 @@ class RunSession : public BusyWork {
   wxLongLong m_started;
   long m_shownRow = -1;
   std::vector<long> m_listRows;  // the list row of each row run
+  UnfinishedRecord* m_record;
   int m_rows = 0;
   bool m_finished = false;
   std::unique_ptr<Runner> m_runner;  // last: it goes first

@@ -9,6 +9,7 @@ void vaVorUriri::OnExecSettings(wxCommandEvent& WXUNUSED(event)) {
       new ExecDialog(this, m_execSettings.exec, m_execSettings.option, m_execSettings.extension,
                      m_execSettings.output_ext, m_execSettings.output_pipe, wxDefaultPosition);
   dialog->SetRunOptions(m_execSettings.jobs, m_execSettings.skip_up_to_date);
+  dialog->SetMadeExt(m_execSettings.made_ext);
   if (dialog->ShowModal() == wxID_OK) {
     m_execSettings.exec = dialog->GetExec();
     m_execSettings.option = dialog->GetOption();
@@ -17,6 +18,7 @@ void vaVorUriri::OnExecSettings(wxCommandEvent& WXUNUSED(event)) {
     m_execSettings.output_pipe = dialog->GetOutputPipe();
     m_execSettings.jobs = dialog->GetJobs();
     m_execSettings.skip_up_to_date = dialog->GetSkipUpToDate();
+    m_execSettings.made_ext = dialog->GetMadeExt();
     LogLine(this, wxString());
     ReportExecSettings();
     ReportRunOptions();
@@ -37,5 +39,6 @@ void vaVorUriri::ReportExecSettings() {
 void vaVorUriri::ReportRunOptions() {
   const ExecSettings& s = m_execSettings;
   if (s.jobs != 1) LogLine(this, wxString::Format(L"同時実行数   : %d", s.jobs));
-  if (s.skip_up_to_date) LogLine(this, L"出力が新しければスキップします．");
+  if (!s.made_ext.empty()) LogLine(this, wxString::Format(L"作成拡張子   : %s", s.made_ext));
+  if (s.SkipsUpToDate()) LogLine(this, L"出力が新しければスキップします．");
 }

@@ -79,6 +79,24 @@ ExecDialog::ExecDialog(wxWindow* parent, const wxString& exec, const wxString& o
   m_skipUpToDate =
       new wxCheckBox(runBox->GetStaticBox(), wxID_ANY, wxString(L"出力が新しければスキップ"));
   runBox->Add(m_skipUpToDate, 0, wxALL, 5);
+  auto* madeRow = new wxBoxSizer(wxHORIZONTAL);
+  madeRow->Add(new wxStaticText(runBox->GetStaticBox(), wxID_ANY, wxString(L"作成される出力の拡張子")),
+               0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+  m_madeExtText = NewField(runBox->GetStaticBox(), wxString(), 60);
+  m_madeExtText->SetToolTip(
+      wxString(L"出力名を渡さないプログラムが入力の隣に作るファイルの拡張子です（dvipdfm なら pdf）．"
+               L"空なら出力拡張子を使います．"));
+  madeRow->Add(m_madeExtText, 0, wxALL, 5);
+  runBox->Add(madeRow, 0, 0, 0);
+  m_skipNote = new wxStaticText(runBox->GetStaticBox(), wxID_ANY,
+                                wxString(L"出力の拡張子がないので，スキップできません．"));
+  runBox->Add(m_skipNote, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
+  for (wxTextCtrl* field : {m_outputExtText, m_madeExtText})
+    field->Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
+      UpdateSkip();
+      event.Skip();
+    });
+  UpdateSkip();
   top->Add(runBox, 0, wxEXPAND | wxTOP, 5);
   top->Add(CreateButtonSizer(wxOK | wxCANCEL), 0, wxALL | wxCENTER, 10);
   SetSizer(top, true);
@@ -92,6 +110,22 @@ ExecDialog::ExecDialog(wxWindow* parent, const wxString& exec, const wxString& o
 void ExecDialog::SetRunOptions(int jobs, bool skipUpToDate) {
   m_jobs->SetValue(jobs);
   m_skipUpToDate->SetValue(skipUpToDate);
+}
+
+void ExecDialog::SetMadeExt(const wxString& ext) {
+  m_madeExtText->SetValue(ext);
+  UpdateSkip();
+}
+
+wxString ExecDialog::GetMadeExt() const { return AsciiLower(m_madeExtText->GetValue()); }
+
+void ExecDialog::UpdateSkip() {
+  const bool hasOutput = !m_outputExtText->GetValue().empty() || !m_madeExtText->GetValue().empty();
+  m_skipUpToDate->Enable(hasOutput);
+  if (m_skipNote->IsShown() == hasOutput) {
+    m_skipNote->Show(!hasOutput);
+    Layout();
+  }
 }
 
 wxString ExecDialog::GetExtension() const { return AsciiLower(m_extensionText->GetValue()); }

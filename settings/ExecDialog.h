@@ -4,6 +4,7 @@
 #include <wx/dialog.h>
 #include <wx/filedlg.h>
 #include <wx/spinctrl.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 class ExecDialog : public wxDialog {
@@ -27,6 +28,9 @@ class ExecDialog : public wxDialog {
   void SetRunOptions(int jobs, bool skipUpToDate);
   int GetJobs() const { return m_jobs->GetValue(); }
   bool GetSkipUpToDate() const { return m_skipUpToDate->GetValue(); }
+  /// The extension of the file the program makes beside its input, for the skip.
+  void SetMadeExt(const wxString& ext);
+  wxString GetMadeExt() const;
 
   // The fields, for whoever fills the dialog in on the user's behalf.
   wxTextCtrl* GetExecField() const { return m_execText; }
@@ -36,11 +40,16 @@ class ExecDialog : public wxDialog {
   wxTextCtrl* GetOutputPipeField() const { return m_outputPipeText; }
   wxSpinCtrl* GetJobsField() const { return m_jobs; }
   wxCheckBox* GetSkipUpToDateField() const { return m_skipUpToDate; }
+  wxTextCtrl* GetMadeExtField() const { return m_madeExtText; }
+  /// The line that says why the skip is off; shown only then.
+  wxStaticText* GetSkipNote() const { return m_skipNote; }
 
  private:
   void OnBrowse(wxCommandEvent& event);
   void OnOK(wxCommandEvent& event);
   void OnCancel(wxCommandEvent& event);
+  /// The skip box can be ticked only when an extension names the output to look at.
+  void UpdateSkip();
 
   wxTextCtrl* m_execText;
   wxTextCtrl* m_extensionText;
@@ -49,6 +58,8 @@ class ExecDialog : public wxDialog {
   wxTextCtrl* m_outputPipeText;
   wxSpinCtrl* m_jobs;
   wxCheckBox* m_skipUpToDate;
+  wxTextCtrl* m_madeExtText;
+  wxStaticText* m_skipNote;
 
   wxDECLARE_CLASS(ExecDialog);
   wxDECLARE_EVENT_TABLE();

@@ -11,11 +11,19 @@ struct ExecSettings {
   wxString output_pipe;          ///< text placed between input and output name, blanks included
   int jobs = 1;                  ///< programs run at once; 0: as many as the machine has cores
   bool skip_up_to_date = false;  ///< skip a row whose output is at least as new as the file
+  /// The extension of the file the program makes beside its input when no output name is
+  /// passed (dvipdfm: pdf), for the up-to-date skip; empty: output_ext's.
+  wxString made_ext = wxString();
+
+  /// The extension of the output the up-to-date skip looks at; empty when there is none.
+  wxString SkipOutputExt() const { return made_ext.empty() ? output_ext : made_ext; }
+  /// Whether rows are skipped as up to date: asked for, with an output to look at.
+  bool SkipsUpToDate() const { return skip_up_to_date && !SkipOutputExt().empty(); }
 
   bool operator==(const ExecSettings& o) const {
     return exec == o.exec && option == o.option && extension == o.extension &&
            output_ext == o.output_ext && output_pipe == o.output_pipe && jobs == o.jobs &&
-           skip_up_to_date == o.skip_up_to_date;
+           skip_up_to_date == o.skip_up_to_date && made_ext == o.made_ext;
   }
 };
 

@@ -122,20 +122,51 @@ TEST_F(ExecSettingsDialog, RunOptionsAreSetInTheDialogAndKept) {
   ExecFields typed;
   typed.jobs = 3;
   typed.skipUpToDate = true;
+  typed.made_ext = L"PDF";
   wxTEST_DIALOG(Menu(ID_EXEC_SETTINGS), wxExpectModal<ExecDialog>(typed, wxID_OK));
   EXPECT_EQ(m_frame->GetExecSettings().jobs, 3);
   EXPECT_TRUE(m_frame->GetExecSettings().skip_up_to_date);
+  EXPECT_EQ(m_frame->GetExecSettings().made_ext, wxString("pdf"));
   const std::vector<wxString> log = LogMessages();
-  ASSERT_GE(log.size(), 2u);
-  EXPECT_EQ(log[log.size() - 2], wxString(L"同時実行数   : 3"));
-  EXPECT_EQ(log.back(), wxString(L"出力が新しければスキップします．"));
+  ASSERT_GE(log.size(), 3u);
+  EXPECT_EQ(std::vector<wxString>(log.end() - 3, log.end()),
+            (std::vector<wxString>{L"同時実行数   : 3", L"作成拡張子   : pdf",
+                                   L"出力が新しければスキップします．"}));
   Close();
   const std::string ini = ReadBytes(*m_start / "kelvane.ini");
   const std::string eol(wxString(wxTextFile::GetEOL()).utf8_str());  // CR LF on Windows
-  EXPECT_NE(ini.find("jobs=3" + eol), std::string::npos) << ini;
-  EXPECT_NE(ini.find("skip_up_to_date=1" + eol), std::string::npos) << ini;
+  for (const char* line : {"jobs=3", "skip_up_to_date=1", "made_ext=pdf"})
+    EXPECT_NE(ini.find(line + eol), std::string::npos) << line << "\n" << ini;
   Start();  // read back at the next start
   EXPECT_EQ(m_frame->GetExecSettings().jobs, 3);
   EXPECT_TRUE(m_frame->GetExecSettings().skip_up_to_date);
+  EXPECT_EQ(m_frame->GetExecSettings().made_ext, wxString("pdf"));
+}
+
+// With no extension naming an output there is nothing to compare: the skip box is off, a
+// line says why, and a ticked box claims nothing in the log.
+TEST_F(ExecSettingsDialog, SkipNeedsAnOutputExtension) {
+  Start();
+  ExecDialog dialog(m_frame, "dvipdfm", "", "dvi", "", "", wxDefaultPosition);
+  dialog.SetRunOptions(1, true);
+  dialog.SetMadeExt("");
+  const auto offWithNote = [&] {
+    return !dialog.GetSkipUpToDateField()->IsEnabled() && dialog.GetSkipNote()->IsShown();
+  };
+  EXPECT_TRUE(offWithNote());
+  EXPECT_EQ(dialog.GetSkipNote()->GetLabel(), wxString(L"出力の拡張子がないので，スキップできません．"));
+  for (wxTextCtrl* field : {dialog.GetMadeExtField(), dialog.GetOutputExtField()}) {
+    field->SetValue("pdf");  // as typed
+    EXPECT_FALSE(offWithNote());
+    EXPECT_TRUE(dialog.GetSkipUpToDateField()->IsEnabled());
+    field->SetValue("");
+    EXPECT_TRUE(offWithNote());
+  }
+  ExecFields typed;
+  typed.skipUpToDate = true;
+  wxTEST_DIALOG(Menu(ID_EXEC_SETTINGS), wxExpectModal<ExecDialog>(typed, wxID_OK));
+  EXPECT_TRUE(m_frame->GetExecSettings().skip_up_to_date);  // kept for when an output is named
+  for (const wxString& line : LogMessages())
+    EXPECT_NE(line, wxString(L"出力が新しければスキップします．"));
 }
 }  // namespace

@@ -237,6 +237,20 @@ TEST_F(RunCommand, DefaultSettingsTurnARealDviFileIntoAPdfBesideIt) {
   EXPECT_EQ(log[log.size() - 2], wxString(L"終了"));
   EXPECT_TRUE(log.back().StartsWith(L"1 件: 成功 1，失敗 0，スキップ 0（")) << log.back();
   EXPECT_EQ(ReadBytes(files / "rule.pdf").substr(0, 5), "%PDF-");
+
+  // Skipping asks for the extension of what dvipdfm makes beside its input: without it no
+  // row is skipped and no line claims so; with it the second run skips the row.
+  m_frame->GetExecSettings().skip_up_to_date = true;
+  for (const wxString made : {"", "pdf"}) {
+    m_frame->GetExecSettings().made_ext = made;
+    const size_t before = LogMessages().size();
+    Menu(ID_RUN);
+    EXPECT_EQ(Column(List(), 3), std::vector<wxString>{made.empty() ? L"成功" : L"スキップ"});
+    const std::vector<wxString> log = LogMessages();
+    EXPECT_EQ(std::count(log.begin() + static_cast<long>(before), log.end(),
+                         wxString(L"rule.pdf は最新です．スキップします．")),
+              made.empty() ? 0 : 1);
+  }
 }
 // Names that both Windows and POSIX allow, with what is special to a shell or to cmd.exe.
 TEST_F(RunCommand, NamesReachTheProgramExactlyOnEveryPlatform) {

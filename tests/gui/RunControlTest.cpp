@@ -329,6 +329,35 @@ TEST_F(RunControl, RowsWhoseOutputIsNewerAreSkippedWhenAsked) {
   EXPECT_TRUE(std::find(log.begin(), log.end(), wxString("ran old.dvi")) == log.end());
 }
 
+// A program that failed may leave a newer but broken output: that row runs again on the
+// next run, and after a restart too, until it succeeds; then it is up to date again.
+TEST_F(RunControl, ARowWhoseLastRunFailedIsNeverUpToDate) {
+  ScratchDir files;
+  const auto settings = [&](const char* script) {
+    Script(wxString::Format("echo ran >> record; echo half > a.pdf; %s", script));
+    m_frame->GetExecSettings().made_ext = "pdf";  // made beside the input, no name passed
+    m_frame->GetExecSettings().skip_up_to_date = true;
+  };
+  Start();
+  ASSERT_TRUE(WriteBytes(files / "a.dvi", "x"));
+  List()->AppendPath(files / "a.dvi");
+  settings("exit 1");
+  for (int run = 1; run <= 2; ++run) {
+    Menu(ID_RUN);
+    EXPECT_EQ(Column(List(), 3), std::vector<wxString>{L"失敗 1"}) << run;
+  }
+  Close();
+  Start();  // the record outlives the window, beside kelvane.ini
+  List()->AppendPath(files / "a.dvi");
+  settings("exit 0");
+  Menu(ID_RUN);
+  EXPECT_EQ(Column(List(), 3), std::vector<wxString>{L"成功"});
+  Menu(ID_RUN);
+  EXPECT_EQ(Column(List(), 3), std::vector<wxString>{L"スキップ"});
+  EXPECT_EQ(ReadBytes(files / "record"), "ran\nran\nran\n");
+  EXPECT_FALSE(wxFileExists(*m_start / "kelvane-unfinished.txt"));  // nothing left undone
+}
+
 // The dry run logs the command lines the run then logs, and runs nothing.
 TEST_F(RunControl, DryRunShowsExactlyWhatTheRunWillRun) {
   Start();

@@ -32,6 +32,7 @@ struct ExecFields {
   std::optional<wxString> exec, option, extension, output_ext, output_pipe;
   std::optional<int> jobs = std::nullopt;
   std::optional<bool> skipUpToDate = std::nullopt;
+  std::optional<wxString> made_ext = std::nullopt;
 };
 
 template <>
@@ -56,6 +57,7 @@ class wxExpectModal<ExecDialog> : public wxExpectModalBase<ExecDialog> {
       if (*typed[i]) fields[i]->SetValue(**typed[i]);
     if (m_typed.jobs) dlg->GetJobsField()->SetValue(*m_typed.jobs);
     if (m_typed.skipUpToDate) dlg->GetSkipUpToDateField()->SetValue(*m_typed.skipUpToDate);
+    if (m_typed.made_ext) dlg->GetMadeExtField()->SetValue(*m_typed.made_ext);
     if (m_browse) {
       wxCommandEvent click(wxEVT_BUTTON, ExecDialog::ID_BROWSE);
       click.SetEventObject(dlg);

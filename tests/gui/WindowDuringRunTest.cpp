@@ -48,15 +48,16 @@ TEST_F(WindowDuringRun, TheRunCommandReturnsAtOnceAndTheWindowKeepsTurning) {
   // The list scrolls, and the commands that would touch the rows are off.
   List()->EnsureVisible(200);
   EXPECT_TRUE(PumpUntil([&] { return List()->GetTopItem() > 0; }, 10.0));
-  for (int id : {ID_RUN, ID_CLEAR_LIST, ID_ADD_FILES, ID_EXEC_SETTINGS, ID_UNDO, ID_VERSION})
+  for (int id : {ID_RUN, ID_CONTINUE, ID_CLEAR_LIST, ID_ADD_FILES, ID_EXEC_SETTINGS, ID_UNDO,
+                 ID_VERSION})
     EXPECT_FALSE(m_frame->GetMenuBar()->IsEnabled(id)) << id;
   EXPECT_TRUE(m_frame->GetMenuBar()->IsEnabled(ID_STOP));
   EXPECT_TRUE(m_frame->IsRunning());
 
   Menu(ID_STOP);
   EXPECT_TRUE(PumpUntil([&] { return !m_frame->IsRunning(); }, 60.0));
-  EXPECT_EQ(List()->GetRowResult(0), wxString(L"シグナル 15"));
-  EXPECT_EQ(List()->GetRowResult(1), wxString(L"中止"));
+  EXPECT_EQ(List()->GetRowResult(0), wxString(L"中止"));
+  EXPECT_EQ(List()->GetRowResult(1), wxString(L"未実行"));
   EXPECT_TRUE(m_frame->GetMenuBar()->IsEnabled(ID_RUN));
   EXPECT_FALSE(m_frame->GetMenuBar()->IsEnabled(ID_STOP));
 }
