@@ -32,6 +32,7 @@ wxBEGIN_EVENT_TABLE(vaVorUriri, wxFrame)
   EVT_MENU_RANGE(ID_JPEG2EPS, ID_CONVERT_EPS_PNG, vaVorUriri::OnConversion)
   EVT_MENU(ID_DRY_RUN, vaVorUriri::OnDryRun)
   EVT_MENU(ID_CONTINUE, vaVorUriri::OnContinue)
+  EVT_MENU(ID_SHOW_OUTPUT, vaVorUriri::OnShowOutput)
   EVT_MENU(ID_KEEP_FAILED, vaVorUriri::OnKeepFailed)
   EVT_MENU(ID_STOP, vaVorUriri::OnStop)
   EVT_CLOSE(vaVorUriri::OnClose)
@@ -47,6 +48,12 @@ vaVorUriri::vaVorUriri(wxWindow* parent, const wxString& title, const wxPoint& p
   m_startFolder = wxGetCwd();
   m_unfinished = UnfinishedRecord(m_startFolder + wxFILE_SEP_PATH + UnfinishedRecord::kFileName);
   m_unfinished.Load();
+  endNotice = [this](const wxString& summary) {
+    if (IsActive()) return;  // the user is looking at the window: it shows the end already
+    m_notice = std::make_unique<wxNotificationMessage>(kAppName, summary, this);
+    m_notice->Show();
+    RequestUserAttention();
+  };
 
   // Whatever the settings store complains about is held until the log pane can show it.
   PendingLog pending;

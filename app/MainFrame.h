@@ -7,10 +7,13 @@
 #include <wx/frame.h>
 #include <wx/log.h>
 #include <wx/menu.h>
+#include <wx/notifmsg.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
+#include <wx/weakref.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -19,6 +22,7 @@
 #include "core/Ids.h"
 #include "core/KeyRouting.h"
 #include "core/BusyWork.h"
+#include "exec/RowOutputView.h"
 #include "exec/RunSession.h"
 #include "filelist/ListUndo.h"
 #include "settings/ExecSettings.h"
@@ -39,6 +43,11 @@ class vaVorUriri : public wxFrame {
   const wxString& GetStartFolder() const { return m_startFolder; }
   /// The file and folder choosers; tests replace them.
   Pickers& GetPickers() { return m_pickers; }
+  /// The window of a row's output, once one was shown.
+  RowOutputView* GetOutputView() const { return m_outputView; }
+  /// Tells the end of a long run, unless the window is the active one: a desktop notice and
+  /// the taskbar's attention hint. Tests put a recorder in its place.
+  std::function<void(const wxString& summary)> endNotice;
   /// Whether a run, a copy or a folder's add goes on (the list is theirs meanwhile).
   bool IsRunning() const { return m_busy != nullptr; }
   /// How long a stopped program has before it is killed, and how long pipes kept open by
@@ -89,6 +98,8 @@ class vaVorUriri : public wxFrame {
   void OnDryRun(wxCommandEvent& event);
   /// Runs again the rows the last run left undone, with that run's recipe.
   void OnContinue(wxCommandEvent& event);
+  /// Shows the focused row's own lines of the last run in the output window.
+  void OnShowOutput(wxCommandEvent& event);
   void OnStop(wxCommandEvent& event);
   void OnKeepFailed(wxCommandEvent& event);
   /// jpeg2ps and the four convert commands, one table.
@@ -141,7 +152,10 @@ class vaVorUriri : public wxFrame {
     RunRecipe recipe;
   };
   std::optional<LastRun> m_lastRun;
+  std::unique_ptr<wxNotificationMessage> m_notice;  ///< the last end-of-run notice
   UnfinishedRecord m_unfinished;  ///< beside kelvane.ini
+  RowOutputs m_rowOutputs;
+  wxWeakRef<RowOutputView> m_outputView;
 
   wxDECLARE_EVENT_TABLE();
 };

@@ -88,6 +88,7 @@ StartupSettings ReadStartupSettings(const wxConfigBase& config) {
   s.exec.jobs = Read(config, keys::kJobs);
   s.exec.skip_up_to_date = Read(config, keys::kSkipUpToDate) != 0;
   s.exec.made_ext = Read(config, keys::kMadeExt);
+  s.exec.notify_after = Read(config, keys::kNotifyAfter);
   return s;
 }
 
@@ -108,6 +109,7 @@ void WriteStartupSettings(wxConfigBase& config, const StartupSettings& s) {
   Write(config, keys::kJobs, s.exec.jobs);
   Write(config, keys::kSkipUpToDate, s.exec.skip_up_to_date ? 1 : 0);
   Write(config, keys::kMadeExt, s.exec.made_ext);
+  Write(config, keys::kNotifyAfter, s.exec.notify_after);
 }
 
 bool FlushSettingsStore(wxFileConfig& config, const wxString& path, wxString* reason) {

@@ -26,4 +26,5 @@ enum {
   ID_DRY_RUN = 21,
   ID_UNDO = 22,
   ID_CONTINUE = 23,
+  ID_SHOW_OUTPUT = 24,
 };

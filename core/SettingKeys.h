@@ -40,6 +40,8 @@ inline const Setting<int> kJobs{wxS("jobs"), 1};
 inline const Setting<int> kSkipUpToDate{wxS("skip_up_to_date"), 0};
 // The extension of what the program makes beside its input, for the skip (empty: output_ext).
 inline const Setting<wxString> kMadeExt{wxS("made_ext"), wxString()};
+// A run this many seconds long or longer ends with a desktop notice (negative: never).
+inline const Setting<int> kNotifyAfter{wxS("notify_after"), 10};
 // Folders the add and copy commands remember.
 inline const Setting<wxString> kAddFolderDlg{wxS("add_folder_dlg"), wxString()};
 inline const Setting<wxString> kCopyFolderPath{wxS("copy_folder_path"),

@@ -56,7 +56,20 @@ void vaVorUriri::OnStop(wxCommandEvent& WXUNUSED(event)) {
 void vaVorUriri::RunRows(int command, RunRecipe recipe, const std::vector<long>* rows) {
   if (IsRunning()) return;
   m_lastRun = LastRun{command, recipe};
-  StartBusy(
-      std::make_unique<RunSession>(this, m_fileList, std::move(recipe), m_runTimings, rows,
-                                   &m_unfinished));
+  auto session = std::make_unique<RunSession>(this, m_fileList, std::move(recipe), m_runTimings,
+                                              rows, &m_unfinished);
+  session->SetEndNotice(m_execSettings.notify_after, endNotice);
+  session->KeepRowOutputs(&m_rowOutputs);
+  StartBusy(std::move(session));
+}
+
+void vaVorUriri::OnShowOutput(wxCommandEvent& WXUNUSED(event)) {
+  long row = m_fileList->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
+  if (row < 0) row = m_fileList->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+  if (row < 0 || row >= m_fileList->Rows().Count()) return;
+  const wxString path = m_fileList->Rows().GetRowPath(row);
+  if (!m_outputView) m_outputView = new RowOutputView(this);
+  const auto found = m_rowOutputs.find(path);
+  m_outputView->ShowRow(path, found != m_rowOutputs.end() ? found->second
+                                                          : std::vector<wxString>());
 }

@@ -4,6 +4,8 @@
 #include <wx/statusbr.h>
 #include <wx/time.h>
 
+#include <algorithm>
+
 #include "core/Constants.h"
 #include "core/Messages.h"
 
@@ -16,6 +18,24 @@ wxString ElapsedText(long long ms) {
   const long long s = ms / 1000;
   if (s < 3600) return wxString::Format(L"%lld分%lld秒", s / 60, s % 60);
   return wxString::Format(L"%lld時間%lld分%lld秒", s / 3600, s / 60 % 60, s % 60);
+}
+
+std::optional<long long> RemainingMs(int rowsLeft, int programsEnded, long long programMs,
+                                     int jobs) {
+  if (programsEnded < 3 || rowsLeft <= 0) return std::nullopt;
+  const double mean = static_cast<double>(programMs) / programsEnded;
+  const int atOnce = std::max(1, std::min(jobs, rowsLeft));
+  return static_cast<long long>(mean * rowsLeft / atOnce + 0.5);
+}
+
+wxString RemainingText(long long ms) {
+  const long long s = (std::max(0LL, ms) + 999) / 1000;  // never "0秒" while rows are left
+  if (s < 60) return wxString::Format(L"残り約 %lld秒", s);
+  return wxString(L"残り約 ") + ElapsedText(s * 1000);
+}
+
+bool WantsEndNotice(long long elapsedMs, int afterSeconds) {
+  return afterSeconds >= 0 && elapsedMs >= afterSeconds * 1000LL;
 }
 
 wxString SummaryText(const RunSummary& r) {
@@ -31,10 +51,12 @@ RunSession::RunSession(wxFrame* frame, FileExecList* list, RunRecipe recipe,
                        UnfinishedRecord* record)
     : m_frame(frame), m_list(list), m_closingStatus(recipe.closingStatus), m_record(record) {
   if (m_record) recipe.unfinished = m_record->Paths();
+  m_jobs = recipe.jobs;
   m_started = wxGetUTCTimeMillis();
   m_list->SetLocked(true);
   FileRows& rows = m_list->Rows();
   if (only) {
+    m_allRows = false;
     m_listRows = *only;
     for (long row : m_listRows) rows.SetRowResult(row, RowResult{});
   } else {
@@ -49,7 +71,7 @@ RunSession::RunSession(wxFrame* frame, FileExecList* list, RunRecipe recipe,
   for (long row : m_listRows)
     runnerRows.push_back(RunnerRow{rows.GetRowPath(row), rows.GetRowExtension(row)});
   if (wxStatusBar* bar = m_frame->GetStatusBar()) {
-    const int widths[] = {-1, 90};
+    const int widths[] = {-1, 200};
     bar->SetFieldsCount(2, widths);
   }
   m_runner = std::make_unique<Runner>(std::move(runnerRows), std::move(recipe), timings, [frame] {
@@ -111,12 +133,17 @@ void RunSession::ShowProgress(const RunReport& report) {
     m_shownRow = current;
   }
   ShowStatus(m_frame, wxString::Format(wxS("%d/%d %s"), report.done, m_rows, report.currentName));
-  if (wxStatusBar* bar = m_frame->GetStatusBar(); bar && bar->GetFieldsCount() > 1)
-    bar->SetStatusText(ElapsedText((wxGetUTCTimeMillis() - m_started).GetValue()), 1);
+  if (wxStatusBar* bar = m_frame->GetStatusBar(); bar && bar->GetFieldsCount() > 1) {
+    wxString times = ElapsedText((wxGetUTCTimeMillis() - m_started).GetValue());
+    if (const auto left =
+            RemainingMs(m_rows - report.done, report.programsEnded, report.programMs, m_jobs))
+      times += wxS("  ") + RemainingText(*left);
+    bar->SetStatusText(times, 1);
+  }
   m_frame->SetTitle(wxString::Format(wxS("%s %d/%d"), kAppName, report.done, m_rows));
 }
 
-void RunSession::Finish(const RunReport& report) {
+void RunSession::Finish(RunReport& report) {
   m_finished = true;
   RunSummary summary;
   summary.rows = m_rows;
@@ -130,6 +157,11 @@ void RunSession::Finish(const RunReport& report) {
     if (result.outcome == RowOutcome::Skipped) ++summary.skipped;
     if (result.outcome == RowOutcome::Stopped || result.outcome == RowOutcome::NotRun)
       ++summary.halted;
+  }
+  if (m_outputs) {
+    if (m_allRows) m_outputs->clear();
+    for (size_t i = 0; i < m_listRows.size() && i < report.rowLines.size(); ++i)
+      (*m_outputs)[rows.GetRowPath(m_listRows[i])] = std::move(report.rowLines[i]);
   }
   if (m_record) {
     for (long row : m_listRows) m_record->Note(rows.GetRowPath(row), rows.GetRowResult(row));
@@ -156,11 +188,16 @@ void RunSession::Finish(const RunReport& report) {
     m_list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
     if (firstFailed < 0) firstFailed = row;
   }
-  if (firstFailed >= 0) m_list->EnsureVisible(firstFailed);
+  if (firstFailed >= 0) {
+    m_list->EnsureVisible(firstFailed);
+    m_list->ShowColumn(3);  // its result, without scrolling sideways by hand
+  }
   if (summary.failed > 0 || summary.stopped)
     ShowStatus(m_frame, SummaryText(summary));
   else
     ShowStatus(m_frame, m_closingStatus(m_rows));
+  if (m_notice && m_rows > 0 && WantsEndNotice(summary.elapsedMs, m_noticeAfter))
+    m_notice(SummaryText(summary));
 }
 
 std::vector<long> RowsToContinue(const FileRows& rows) {

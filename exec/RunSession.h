@@ -8,13 +8,20 @@
 #include <wx/longlong.h>
 
 #include <deque>
+#include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 
 #include "core/BusyWork.h"
 #include "exec/RowPlan.h"
 #include "exec/Runner.h"
 #include "exec/UnfinishedRecord.h"
 #include "filelist/FileExecList.h"
+
+/// Each file's own lines of the last run that took it: its folder, command line, output and
+/// end. A full run replaces them all, a continued run those of its rows.
+using RowOutputs = std::map<wxString, std::vector<wxString>>;
 
 /// Counts of a finished run.
 struct RunSummary {
@@ -29,6 +36,16 @@ struct RunSummary {
 wxString SummaryText(const RunSummary& summary);
 /// An elapsed time as the summary shows it: "3.4秒", "1分12秒", "2時間0分5秒".
 wxString ElapsedText(long long ms);
+
+/// The time the rest of a run will take: the mean time of the programs ended so far, for
+/// each of the rows left, `jobs` at a time. Nothing until three programs have ended.
+std::optional<long long> RemainingMs(int rowsLeft, int programsEnded, long long programMs,
+                                     int jobs);
+/// "残り約 %s", the time in whole seconds ("残り約 40秒", "残り約 2分5秒").
+wxString RemainingText(long long ms);
+/// Whether the end of a run that took `elapsedMs` is worth a desktop notice: when it took
+/// at least `afterSeconds` (negative: never).
+bool WantsEndNotice(long long elapsedMs, int afterSeconds);
 
 class RunSession : public BusyWork {
  public:
@@ -51,12 +68,20 @@ class RunSession : public BusyWork {
   /// log lines go to the pane a piece at a time, one piece a turn of the window's loop.
   bool Update() override;
 
+  /// At the end of a run that took at least `afterSeconds`, `notice` gets the summary.
+  void SetEndNotice(int afterSeconds, std::function<void(const wxString&)> notice) {
+    m_noticeAfter = afterSeconds;
+    m_notice = std::move(notice);
+  }
+  /// At the end of the run, the lines of each row run go into `outputs`.
+  void KeepRowOutputs(RowOutputs* outputs) { m_outputs = outputs; }
+
   /// The most log text shown in one turn: the pane takes 1 MB in about 0.2 s.
   static constexpr size_t kCharsPerTurn = 64 * 1024;
 
  private:
   void ShowProgress(const RunReport& report);
-  void Finish(const RunReport& report);
+  void Finish(RunReport& report);
 
   wxFrame* m_frame;
   FileExecList* m_list;
@@ -68,6 +93,11 @@ class RunSession : public BusyWork {
   long m_shownRow = -1;
   std::vector<long> m_listRows;  // the list row of each row run
   UnfinishedRecord* m_record;
+  int m_jobs = 1;
+  int m_noticeAfter = -1;
+  RowOutputs* m_outputs = nullptr;
+  bool m_allRows = true;
+  std::function<void(const wxString&)> m_notice;
   int m_rows = 0;
   bool m_finished = false;
   std::unique_ptr<Runner> m_runner;  // last: it goes first

@@ -27,6 +27,7 @@ struct Runner::Slot {
   std::unique_ptr<OutputFileCapture> file;
   std::unique_ptr<RunningProgram> program;
   bool stopped = false;  // Stop came while it ran
+  std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 };
 
 Runner::Runner(std::vector<RunnerRow> rows, RunRecipe recipe, ProgramTimings timings,
@@ -68,6 +69,8 @@ RunReport Runner::Take() {
     m_report.done = out.done;
     m_report.currentRow = out.currentRow;
     m_report.currentName = out.currentName;
+    m_report.programsEnded = out.programsEnded;
+    m_report.programMs = out.programMs;
     m_reportChars = 0;
     m_notified = false;
   }
@@ -76,12 +79,35 @@ RunReport Runner::Take() {
 }
 
 void Runner::Log(long row, const wxString& text) {
+  KeepRowLine(row, text);
   if (row == m_nextBlock) {
     m_due.push_back(text);
     m_dueChars += text.length() + 1;
   } else {
     m_blocks[row].push_back(text);
   }
+}
+
+void Runner::KeepRowLine(long row, const wxString& text) {
+  const size_t r = static_cast<size_t>(row);
+  if (m_rowLines.size() < m_rows.size()) {
+    m_rowLines.resize(m_rows.size());
+    m_rowChars.resize(m_rows.size());
+  }
+  const size_t chars = text.length() + 1;
+  const bool fits = m_rowChars[r] + chars <= RowOutputLimits::kCharsPerRow &&
+                    m_keptChars + chars <= RowOutputLimits::kCharsPerRun;
+  if (!fits) {
+    // One note where the lines end, then nothing more of this row.
+    if (m_rowChars[r] <= RowOutputLimits::kCharsPerRow) {
+      m_rowLines[r].push_back(wxString(L"（これより後の出力はログにだけあります．）"));
+      m_rowChars[r] = RowOutputLimits::kCharsPerRow + 1;
+    }
+    return;
+  }
+  m_rowLines[r].push_back(text);
+  m_rowChars[r] += chars;
+  m_keptChars += chars;
 }
 
 void Runner::Log(long row, const std::vector<wxString>& lines) {
@@ -123,6 +149,8 @@ void Runner::Publish(bool now) {
   m_report.results.insert(m_report.results.end(), m_results.begin(), m_results.end());
   m_results.clear();
   m_report.done = m_done;
+  m_report.programsEnded = m_programsEnded;
+  m_report.programMs = m_programMs;
   m_report.currentRow = m_currentRow;
   m_report.currentName = m_currentName;
   if (m_notified || m_abandoned) return;
@@ -162,6 +190,9 @@ void Runner::StartRow(long row) {
 void Runner::FinishRow(Slot& slot) {
   const long row = slot.row;
   const ProgramEnd end = slot.program->End();
+  ++m_programsEnded;
+  m_programMs +=
+      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - slot.started).count();
   RowResult result;
   if (!end.started) {
     Log(row, DisplayLine(slot.program->StartError()));
@@ -240,6 +271,8 @@ void Runner::Main() {
     m_report.finished = true;
     m_report.stopped = stopped;
     m_report.lastFolder = m_lastFolder;
+    m_rowLines.resize(m_rows.size());
+    m_report.rowLines = std::move(m_rowLines);
   }
   Publish(true);
 }

@@ -35,12 +35,24 @@ struct RunReport {
   int done = 0;
   long currentRow = -1;
   wxString currentName;
+  /// Programs ended so far and the time they took together, for an estimate of the rest.
+  int programsEnded = 0;
+  long long programMs = 0;
   /// The run is over: no program of it runs any more and nothing more will be reported.
   bool finished = false;
   /// Set with `finished`: whether it was stopped, and the folder of the last row whose
   /// folder was entered (empty when none was).
   bool stopped = false;
   wxString lastFolder;
+  /// Set with `finished`: each row's own lines (its folder, command, output and end), in
+  /// the order of the rows; bounded as RowOutputLimits say.
+  std::vector<std::vector<wxString>> rowLines;
+};
+
+/// How much of each row's lines a run keeps for showing one row's output afterwards.
+struct RowOutputLimits {
+  static constexpr size_t kCharsPerRow = 256 * 1024;
+  static constexpr size_t kCharsPerRun = 16 * 1024 * 1024;
 };
 
 class Runner {
@@ -70,6 +82,8 @@ class Runner {
   void FinishRow(Slot& slot);
   void Log(long row, const wxString& text);
   void Log(long row, const std::vector<wxString>& lines);
+  /// Keeps a copy of a row's line for the row's own output, within the limits.
+  void KeepRowLine(long row, const wxString& text);
   void EndRow(long row, const RowResult& result);
   /// Moves the lines that are due into the report.
   void FlushBlocks();
@@ -91,7 +105,12 @@ class Runner {
   std::vector<std::pair<long, RowResult>> m_results;  // ended since the last hand-over
   std::vector<wxString> m_due;                        // lines due since the last hand-over
   size_t m_dueChars = 0;
+  std::vector<std::vector<wxString>> m_rowLines;  // each row's lines, kept for the end
+  std::vector<size_t> m_rowChars;
+  size_t m_keptChars = 0;
   int m_done = 0;
+  int m_programsEnded = 0;
+  long long m_programMs = 0;
   long m_currentRow = -1;
   wxString m_currentName;
   wxString m_lastFolder;

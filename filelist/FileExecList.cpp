@@ -5,11 +5,13 @@
 #include "core/Ids.h"
 #include "core/Messages.h"
 #include "core/SafeSave.h"
+#include "filelist/ListScroll.h"
 
 wxBEGIN_EVENT_TABLE(FileExecList, wxListCtrl)
   EVT_MENU(ID_LIST_CLEAR, FileExecList::OnDeleteSelected)
   EVT_LIST_COL_CLICK(ID_FILE_LIST, FileExecList::OnColumnClick)
   EVT_LIST_ITEM_RIGHT_CLICK(ID_FILE_LIST, FileExecList::OnItemRightClick)
+  EVT_LIST_ITEM_ACTIVATED(ID_FILE_LIST, FileExecList::OnItemActivated)
 wxEND_EVENT_TABLE()
 
 FileExecList::FileExecList(wxWindow* parent, wxFrame* frame, wxWindowID id, const int widths[4],
@@ -25,6 +27,16 @@ FileExecList::FileExecList(wxWindow* parent, wxFrame* frame, wxWindowID id, cons
 
 wxString FileExecList::OnGetItemText(long item, long column) const {
   return m_rows.CellText(item, static_cast<int>(column));
+}
+
+void FileExecList::ShowColumn(int col) {
+  wxRect cell;
+  if (GetItemCount() == 0 || !GetSubItemRect(GetTopItem(), col, cell)) return;
+  const int width = GetClientSize().x;
+  int dx = 0;
+  if (cell.GetRight() >= width) dx = cell.GetRight() - width + 1;
+  if (cell.x - dx < 0) dx = cell.x;  // wider than the view: its start in view
+  if (dx != 0) ScrollListSideways(this, dx);
 }
 
 void FileExecList::RowsChanged() {
@@ -51,9 +63,17 @@ void FileExecList::OnColumnClick(wxListEvent& WXUNUSED(event)) {
 
 void FileExecList::OnItemRightClick(wxListEvent& event) { ShowRowPopup(event.GetPoint()); }
 
+void FileExecList::OnItemActivated(wxListEvent& WXUNUSED(event)) {
+  // Enter or a double click on a row: its output, as the popup's command shows it.
+  wxCommandEvent show(wxEVT_MENU, ID_SHOW_OUTPUT);
+  show.SetEventObject(this);
+  ProcessWindowEvent(show);
+}
+
 void FileExecList::ShowRowPopup(const wxPoint& point) {
   wxMenu menu;
   menu.Append(ID_LIST_CLEAR, L"選択アイテムの削除", wxString());
+  menu.Append(ID_SHOW_OUTPUT, L"このファイルの出力を表示", wxString());
   m_openPopup = &menu;
   popupShower(menu, point);
   m_openPopup = nullptr;

@@ -60,6 +60,9 @@ class FileExecList : public wxListCtrl {
   /// The row popup at the focused row (or else the first selected one), scrolled into view,
   /// as the Menu key and Shift+F10 ask; false, and no popup, when there is no such row.
   bool ShowRowPopupAtFocusedRow();
+  /// Scrolls sideways, when needed, so that column `col` is in view (its right edge first
+  /// when it does not fit). The column widths stay as they are.
+  void ShowColumn(int col);
   /// The row popup while it is open (its loop turns inside the window's), else null.
   wxMenu* OpenPopup() const { return m_openPopup; }
   /// Sends the row popup's command to the list, as choosing its item does.
@@ -81,6 +84,7 @@ class FileExecList : public wxListCtrl {
   void OnDeleteSelected(wxCommandEvent& event);
   void OnColumnClick(wxListEvent& event);
   void OnItemRightClick(wxListEvent& event);
+  void OnItemActivated(wxListEvent& event);
 
   wxFrame* m_frame;
   FileRows m_rows;

@@ -14,6 +14,9 @@ struct ExecSettings {
   /// The extension of the file the program makes beside its input when no output name is
   /// passed (dvipdfm: pdf), for the up-to-date skip; empty: output_ext's.
   wxString made_ext = wxString();
+  /// A run that took at least this many seconds ends with a desktop notice when Kelvane's
+  /// window is not the active one; negative: never.
+  int notify_after = 10;
 
   /// The extension of the output the up-to-date skip looks at; empty when there is none.
   wxString SkipOutputExt() const { return made_ext.empty() ? output_ext : made_ext; }
@@ -23,7 +26,8 @@ struct ExecSettings {
   bool operator==(const ExecSettings& o) const {
     return exec == o.exec && option == o.option && extension == o.extension &&
            output_ext == o.output_ext && output_pipe == o.output_pipe && jobs == o.jobs &&
-           skip_up_to_date == o.skip_up_to_date && made_ext == o.made_ext;
+           skip_up_to_date == o.skip_up_to_date && made_ext == o.made_ext &&
+           notify_after == o.notify_after;
   }
 };
 

@@ -76,7 +76,7 @@ kill -0 "$pid" 2>/dev/null || die "kelvane ended on Ctrl-O"
 quit
 defaults=(position_x=100 position_y=100 size_x=480 size_y=480
   col_file_width=380 col_ext_width=50 col_filter_width=150 col_result_width=80
-  exec=dvipdfm option= extension=dvi output_ext= output_pipe= jobs=1 skip_up_to_date=0 made_ext=)
+  exec=dvipdfm option= extension=dvi output_ext= output_pipe= jobs=1 skip_up_to_date=0 made_ext= notify_after=10)
 expect_ini "${defaults[@]}"
 
 # SIGTERM, SIGINT and SIGHUP (a logout, `kill`) end Kelvane as Ctrl-Q does: settings saved,
@@ -107,7 +107,7 @@ start --help nosuch.dvi
 [ "$(geometry)" = "230 140 640 420" ] || fail "second start at '$(geometry)', expected '230 140 640 420'"
 quit
 [ -s "$work/stdout.txt" ] && fail "kelvane printed: $(cat "$work/stdout.txt")"
-expect_ini "${edited[@]}" col_result_width=80 jobs=1 skip_up_to_date=0 made_ext=
+expect_ini "${edited[@]}" col_result_width=80 jobs=1 skip_up_to_date=0 made_ext= notify_after=10
 
 # A shown window of kelvane's other than the main one: the open dialog, if any.
 dialog() {

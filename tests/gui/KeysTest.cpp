@@ -143,7 +143,8 @@ TEST_F(Keys, MenuKeyAndShiftF10OpenTheRowPopupAtTheFocusedRow) {
     EXPECT_TRUE(Press(List(), c.key, c.modifiers, [&] { return !shown.empty(); }));
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].items,
-              (std::vector<std::pair<int, wxString>>{{ID_LIST_CLEAR, L"選択アイテムの削除"}}));
+              (std::vector<std::pair<int, wxString>>{{ID_LIST_CLEAR, L"選択アイテムの削除"},
+                                                     {ID_SHOW_OUTPUT, L"このファイルの出力を表示"}}));
     // Row 35 was scrolled into view and the popup opened at its lower left corner.
     EXPECT_EQ(List()->GetItemCount(), 38);
     EXPECT_EQ(LogMessages(), std::vector<wxString>{"Clear 2 files."});

@@ -257,6 +257,17 @@ TEST_F(RunControl, EachRowShowsItsResultAndFailedRowsAreSelectedAndKept) {
        row = List()->GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
     selected.push_back(row);
   EXPECT_EQ(selected, (std::vector<long>{1, 2, 4}));
+  // The first failed row's result is in view at the first start's size, the widths kept.
+  int rowWidth = 0;
+  for (int col = 0; col < 4; ++col) rowWidth += List()->GetColumnWidth(col);
+  ASSERT_GT(rowWidth, List()->GetClientSize().x);
+  PumpPending();
+  wxRect result;
+  ASSERT_TRUE(List()->GetSubItemRect(1, 3, result));
+  EXPECT_GE(result.x, 0);
+  EXPECT_LE(result.GetRight(), List()->GetClientSize().x);
+  EXPECT_EQ(List()->GetColumnWidth(0), 380);
+  EXPECT_EQ(List()->GetColumnWidth(3), 80);
   EXPECT_TRUE(std::find(LogMessages().begin(), LogMessages().end(),
                         wxString(L"シグナル 15 で終了しました．")) != LogMessages().end());
 
@@ -356,6 +367,77 @@ TEST_F(RunControl, ARowWhoseLastRunFailedIsNeverUpToDate) {
   EXPECT_EQ(Column(List(), 3), std::vector<wxString>{L"スキップ"});
   EXPECT_EQ(ReadBytes(files / "record"), "ran\nran\nran\n");
   EXPECT_FALSE(wxFileExists(*m_start / "kelvane-unfinished.txt"));  // nothing left undone
+}
+
+// A run long enough ends with a notice carrying its summary (the window's own notice shows
+// it only while the window is not the active one); the time left shows once a few
+// programs have ended.
+TEST_F(RunControl, ALongRunTellsTheTimeLeftAndEndsWithANotice) {
+  Start();
+  ScratchDir files;
+  Script("sleep 0.2");
+  for (int i = 0; i < 6; ++i) List()->AppendPath(files / wxString::Format("r%d.dvi", i));
+  std::vector<wxString> notices;
+  m_frame->endNotice = [&](const wxString& summary) { notices.push_back(summary); };
+  m_frame->GetExecSettings().notify_after = 0;
+  wxString seenLeft;
+  When([&] {
+        wxStatusBar* bar = m_frame->GetStatusBar();
+        if (bar->GetFieldsCount() > 1 && bar->GetStatusText(1).Contains(L"残り約 "))
+          seenLeft = bar->GetStatusText(1);
+        return !seenLeft.empty();
+      },
+      [] {});
+  Menu(ID_RUN);
+  EXPECT_TRUE(Ready()) << "no time left was shown";
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_TRUE(notices[0].StartsWith(L"6 件: 成功 6，失敗 0，スキップ 0（")) << notices[0];
+  m_frame->GetExecSettings().notify_after = 3600;  // a short run: no notice
+  Menu(ID_RUN);
+  EXPECT_EQ(notices.size(), 1u);
+}
+
+// Each row's own lines of the last run, from the popup's command or Enter, with two jobs
+// whose output interleaves in time.
+TEST_F(RunControl, ARowsOutputShowsThatRowsLinesOnly) {
+  Start();
+  ScratchDir files;
+  Script("echo first $1; sleep $(cat $1); echo second $1; test $1 != b.dvi");
+  ASSERT_TRUE(WriteBytes(files / "a.dvi", "0.4"));
+  ASSERT_TRUE(WriteBytes(files / "b.dvi", "0.1"));
+  ASSERT_TRUE(WriteBytes(files / "c.dvi", "0.1"));
+  for (const char* name : {"a.dvi", "b.dvi", "c.dvi"}) List()->AppendPath(files / name);
+  m_frame->GetExecSettings().jobs = 2;
+  Menu(ID_RUN);
+  const auto focus = [this](long row) {
+    List()->SetItemState(row, wxLIST_STATE_FOCUSED | wxLIST_STATE_SELECTED,
+                         wxLIST_STATE_FOCUSED | wxLIST_STATE_SELECTED);
+  };
+  focus(1);
+  Menu(ID_SHOW_OUTPUT);
+  RowOutputView* view = m_frame->GetOutputView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(view->IsShown());
+  EXPECT_EQ(view->GetTitle(), wxString(L"b.dvi の出力"));
+  const wxArrayString split = wxSplit(view->Text()->GetValue(), '\n', 0);
+  const std::vector<wxString> lines(split.begin(), split.end());
+  const std::vector<wxString> expected = {files.Path() + L" に移動しました．",
+                                          "(the command line)",
+                                          "first b.dvi",
+                                          "second b.dvi",
+                                          L"終了",
+                                          L"終了コード 1 でエラー終了しました．",
+                                          ""};
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[0], expected[0]);
+  EXPECT_EQ(std::vector<wxString>(lines.begin() + 2, lines.end()),
+            std::vector<wxString>(expected.begin() + 2, expected.end()));
+  // Enter on another row shows that row's in the same window.
+  focus(2);
+  ASSERT_TRUE(Press(List(), WXK_RETURN, wxMOD_NONE,
+                    [&] { return view->GetTitle() == wxString(L"c.dvi の出力"); }));
+  EXPECT_NE(view->Text()->GetValue().Find("second c.dvi"), wxNOT_FOUND);
+  EXPECT_EQ(view->Text()->GetValue().Find("a.dvi"), wxNOT_FOUND);
 }
 
 // The dry run logs the command lines the run then logs, and runs nothing.
