@@ -43,6 +43,10 @@ class vaVorUriri : public wxFrame {
   const wxString& GetStartFolder() const { return m_startFolder; }
   /// The file and folder choosers; tests replace them.
   Pickers& GetPickers() { return m_pickers; }
+  /// Adds the paths Kelvane was started with as one change of the list: files as a drop
+  /// adds them, a folder's files as "ディレクトリ以下を追加" does; a path that cannot be
+  /// added gets a log line with the reason.
+  void AddStartPaths(const std::vector<wxString>& paths);
   /// The window of a row's output, once one was shown.
   RowOutputView* GetOutputView() const { return m_outputView; }
   /// Tells the end of a long run, unless the window is the active one: a desktop notice and

@@ -97,13 +97,13 @@ for sig in TERM INT HUP; do
   expect_ini "${defaults[@]}"
 done
 
-# Second start from a kelvane.ini edited by hand, with arguments that Kelvane must ignore
-# (the toolkit's own --help would print a usage text and end the program).
+# Second start from a kelvane.ini edited by hand, with a path that does not exist: a log
+# line says so and Kelvane starts as usual.
 edited=(position_x=230 position_y=140 size_x=640 size_y=420
         col_file_width=300 col_ext_width=70 col_filter_width=90
         exec=/usr/bin/dvipdfmx option=-q extension=dvi output_ext=pdf "output_pipe= -o ")
 printf '%s\n' "${edited[@]}" >"$work/kelvane.ini"
-start --help nosuch.dvi
+start nosuch.dvi
 [ "$(geometry)" = "230 140 640 420" ] || fail "second start at '$(geometry)', expected '230 140 640 420'"
 quit
 [ -s "$work/stdout.txt" ] && fail "kelvane printed: $(cat "$work/stdout.txt")"
@@ -132,6 +132,21 @@ answer() {  # what the dialog is (for messages), text to type
   done
   die "dialog \"$1\" still open after Return"
 }
+# The options: --help and --version print and exit 0; an unknown one is refused with
+# status 2 and a line on standard error; none of them opens a window or writes settings.
+rm -f "$work/kelvane.ini"
+for opt in --help --version --no-such-option; do
+  rc=0
+  (cd "$work" && timeout 30 "$kelvane" "$opt" >"$work/stdout.txt" 2>"$work/stderr.txt") || rc=$?
+  case $opt in
+    --help) [ "$rc" -eq 0 ] && grep -q 'kelvane \[' "$work/stdout.txt" || fail "--help: status $rc, $(cat "$work/stdout.txt")" ;;
+    --version) [ "$rc" -eq 0 ] && grep -q '^Kelvane ' "$work/stdout.txt" || fail "--version: status $rc, $(cat "$work/stdout.txt")" ;;
+    *) [ "$rc" -eq 2 ] && grep -q -- "$opt" "$work/stderr.txt" && [ ! -s "$work/stdout.txt" ] ||
+         fail "$opt: status $rc, stderr $(cat "$work/stderr.txt")" ;;
+  esac
+done
+[ ! -e "$work/kelvane.ini" ] || fail "an option wrote kelvane.ini"
+
 # Third start: Ctrl-F and Ctrl-E open their dialogs with the typing in the first field, and
 # Return confirms them.
 rm -f "$work/kelvane.ini"

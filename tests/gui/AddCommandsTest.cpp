@@ -2,8 +2,10 @@
 #include <wx/filename.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "app/Settings.h"
+#include "core/FileOps.h"
 #include "support/GuiSupport.h"
 
 namespace {
@@ -163,5 +165,44 @@ TEST_F(AddFolder, EmptyMissingAndCancelled) {
   EXPECT_EQ(m_calls.back().argument, missing);
   EXPECT_EQ(Stored(), missing);
   EXPECT_EQ(LogMessages().size(), lines);
+}
+}  // namespace
+
+namespace {
+// The paths Kelvane was started with: files in the given order, a folder's files, one log
+// line for each path that cannot be added with the system's reason, one undo step.
+TEST_F(AddCommands, StartPathsBecomeRowsInOneStep) {
+  Start();
+  ScratchDir files;
+  ASSERT_TRUE(wxMkdir(files / "fold"));
+  const wxString names[] = {L"a b.dvi", L"日本語.dvi", L"-n.dvi", L"fold/x.dvi", L"fold/y.eps"};
+  for (const wxString& name : names) ASSERT_TRUE(WriteBytes(files / name, "x"));
+  List()->AppendPath("/before.dvi");
+  const size_t logBefore = LogMessages().size();
+  m_frame->AddStartPaths({files / L"a b.dvi", files / L"missing.dvi", files / L"日本語.dvi",
+                          files / "fold", files / L"-n.dvi"});
+  std::vector<wxString> rows = Rows(List());
+  ASSERT_EQ(rows.size(), 6u);
+  EXPECT_EQ(std::vector<wxString>(rows.begin(), rows.begin() + 3),
+            (std::vector<wxString>{"/before.dvi", files / L"a b.dvi", files / L"日本語.dvi"}));
+  // The folder's files in the order it lists them, then the last path.
+  std::vector<wxString> inFolder(rows.begin() + 3, rows.begin() + 5);
+  std::sort(inFolder.begin(), inFolder.end());
+  const wxString sep(wxFILE_SEP_PATH);
+  EXPECT_EQ(inFolder, (std::vector<wxString>{files / "fold" + sep + "x.dvi",
+                                             files / "fold" + sep + "y.eps"}));
+  EXPECT_EQ(rows[5], files / L"-n.dvi");
+  const std::vector<wxString> log = LogMessages();
+  EXPECT_EQ(std::vector<wxString>(log.begin() + static_cast<long>(logBefore), log.end()),
+            (std::vector<wxString>{files / L"missing.dvi" + L" を追加できません．（" +
+                                       SystemReason(ENOENT) + L"）",
+                                   L"5 ファイルが追加されました．"}));
+  Menu(ID_UNDO);
+  EXPECT_EQ(Rows(List()), std::vector<wxString>{"/before.dvi"});
+  // Nothing to add: nothing changes, and no count is logged.
+  m_frame->AddStartPaths({files / L"missing.dvi"});
+  EXPECT_EQ(LogMessages().back(), files / L"missing.dvi" + L" を追加できません．（" +
+                                      SystemReason(ENOENT) + L"）");
+  EXPECT_EQ(Rows(List()), std::vector<wxString>{"/before.dvi"});
 }
 }  // namespace
