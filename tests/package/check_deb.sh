@@ -51,10 +51,26 @@ appstream-util validate-relax --nonet "$root/usr/share/metainfo/kelvane.metainfo
 grep -q '<launchable type="desktop-id">kelvane.desktop</launchable>' \
   "$root/usr/share/metainfo/kelvane.metainfo.xml" || fail "metainfo does not launch kelvane.desktop"
 
-# The entry starts the packaged program without arguments and names an icon it ships.
+# The entry starts the packaged program in the home folder (so that every launch, from the
+# menu or a file manager's "Open With", reads the same kelvane.ini), passes it the chosen
+# files, and names an icon it ships.
 exec_line=$(sed -n 's/^Exec=//p' "$desktop")
-[ "$exec_line" = kelvane ] || fail "Exec is '$exec_line'"
-[ -x "$root/usr/bin/$exec_line" ] || fail "Exec names no program of the package"
+[ "$exec_line" = 'sh -c "cd && exec kelvane \\"\\$@\\"" sh %F' ] || fail "Exec is '$exec_line'"
+[ -x "$root/usr/bin/kelvane" ] || fail "the package has no /usr/bin/kelvane"
+grep -qx 'MimeType=.*application/x-dvi;.*' "$desktop" || fail "the entry takes no DVI files"
+# Launched as a desktop launches it (GIO reads the entry), with a stand-in for kelvane that
+# notes where it started and what it got.
+home=$(mktemp -d)
+mkdir -p "$home/bin"
+printf '#!/bin/sh\nprintf "%%s\\n" "$@" > "$HOME/args"; pwd > "$HOME/where"\n' >"$home/bin/kelvane"
+chmod +x "$home/bin/kelvane"
+(cd / && HOME="$home" PATH="$home/bin:$PATH" gio launch "$desktop" "/x/a b.dvi" "/y/日本.eps") ||
+  fail "gio could not launch the entry"
+for _ in $(seq 300); do [ -s "$home/where" ] && break; sleep 0.1; done
+[ "$(cat "$home/where" 2>/dev/null)" = "$home" ] || fail "the entry does not start in the home folder"
+[ "$(cat "$home/args" 2>/dev/null)" = $'/x/a b.dvi\n/y/日本.eps' ] ||
+  fail "the entry passes '$(cat "$home/args" 2>/dev/null)'"
+rm -rf "$home"
 icon=$(sed -n 's/^Icon=//p' "$desktop")
 for px in 48 128; do
   png="$root/usr/share/icons/hicolor/${px}x${px}/apps/$icon.png"
