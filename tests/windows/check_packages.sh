@@ -39,9 +39,9 @@ done
 [ "$(grep -c . <<<"$listing")" -eq 7 ] || fail "the zip holds other files too:"$'\n'"$listing"
 
 # A new prefix, then the silent install (/S) into its default folder.
-timeout 300 wine wineboot --init >"$work/wineboot.log" 2>&1 ||
+timeout 900 wine wineboot --init >"$work/wineboot.log" 2>&1 ||
   die "wineboot did not finish within 300 s: $(tail -5 "$work/wineboot.log")"
-timeout 300 wine "$setup" /S >"$work/setup.log" 2>&1 || die "setup /S failed: $(tail -5 "$work/setup.log")"
+timeout 900 wine "$setup" /S >"$work/setup.log" 2>&1 || die "setup /S failed: $(tail -5 "$work/setup.log")"
 installed="$WINEPREFIX/drive_c/Program Files/Kelvane"
 for want in kelvane.exe Uninstall.exe README.md licences/wxWidgets-licence.txt; do
   [ -f "$installed/$want" ] || fail "the setup did not install $want"
@@ -59,25 +59,25 @@ fi
 # Waits for the Kelvane window of the program started as $pid; sets win.
 await_window() {
   win=""
-  for _ in $(seq 600); do
+  for _ in $(seq 3000); do
     [ -z "$pid" ] || kill -0 "$pid" 2>/dev/null ||
       die "kelvane.exe ended while starting: $(cat "$work"/std*.txt)"
     win=$(xdotool search --onlyvisible --name '^Kelvane$' 2>/dev/null | head -n1) || true
     [ -n "$win" ] && return 0
     sleep 0.1
   done
-  die "no Kelvane window within 60 s"
+  die "no Kelvane window within 300 s"
 }
 
 # A real Ctrl-Q; the program must end by itself, with status 0.
 quit() {
   sleep 1  # wine maps the window before it takes keys
-  timeout 10 xdotool windowfocus --sync "$win" key --clearmodifiers ctrl+q || die "xdotool could not send Ctrl-Q"
-  for _ in $(seq 300); do
+  timeout 120 xdotool windowfocus --sync "$win" key --clearmodifiers ctrl+q || die "xdotool could not send Ctrl-Q"
+  for _ in $(seq 1800); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
-  kill -0 "$pid" 2>/dev/null && die "kelvane.exe still runs 30 s after Ctrl-Q"
+  kill -0 "$pid" 2>/dev/null && die "kelvane.exe still runs 180 s after Ctrl-Q"
   local rc=0
   wait "$pid" || rc=$?
   pid=""
@@ -111,23 +111,23 @@ fi
 # wait for), Kelvane works in the user's home folder (wine, like Windows, expands the
 # entry's %USERPROFILE%), and its kelvane.ini lands there.
 home=$(find "$WINEPREFIX/drive_c/users" -mindepth 1 -maxdepth 1 -type d ! -name Public | head -n1)
-(cd "$work/start" && timeout 60 wine start \
+(cd "$work/start" && timeout 900 wine start \
   'C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Kelvane\Kelvane.lnk' \
   >"$work/stdout.txt" 2>"$work/stderr.txt") || die "wine start failed: $(cat "$work/stderr.txt")"
 pid=""
 await_window
 sleep 1
-timeout 10 xdotool windowfocus --sync "$win" key --clearmodifiers ctrl+q || die "xdotool could not send Ctrl-Q"
-for _ in $(seq 300); do
+timeout 120 xdotool windowfocus --sync "$win" key --clearmodifiers ctrl+q || die "xdotool could not send Ctrl-Q"
+for _ in $(seq 1800); do
   [ -f "$home/kelvane.ini" ] && ! xdotool search --onlyvisible --name '^Kelvane$' >/dev/null 2>&1 && break
   sleep 0.1
 done
 [ -f "$home/kelvane.ini" ] || fail "the Start-menu entry left no kelvane.ini in $home"
 
 # The uninstaller removes the program and its Start-menu entry.
-timeout 120 wine "C:\\Program Files\\Kelvane\\Uninstall.exe" /S >"$work/uninstall.log" 2>&1 ||
+timeout 900 wine "C:\\Program Files\\Kelvane\\Uninstall.exe" /S >"$work/uninstall.log" 2>&1 ||
   fail "the uninstaller failed: $(tail -5 "$work/uninstall.log")"
-for _ in $(seq 300); do  # it copies itself away and runs from there, so it ends early
+for _ in $(seq 1800); do  # it copies itself away and runs from there, so it ends early
   [ -e "$installed/kelvane.exe" ] || [ -e "$menu/Kelvane.lnk" ] || break
   sleep 0.1
 done

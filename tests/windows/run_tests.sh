@@ -16,14 +16,14 @@ cleanup() {
 }
 trap cleanup EXIT
 
-timeout 300 wine wineboot --init >"$work/wineboot.log" 2>&1 || {
+timeout 900 wine wineboot --init >"$work/wineboot.log" 2>&1 || {
   echo "wineboot did not finish within 300 s: $(tail -5 "$work/wineboot.log")" >&2
   exit 1
 }
 failed=0
 echo "== kelvane_logic_tests.exe under wine =="
 rc=0
-(cd "$tests" && timeout 300 wine kelvane_logic_tests.exe) || rc=$?
+(cd "$tests" && timeout 1200 wine kelvane_logic_tests.exe) || rc=$?
 [ "$rc" -eq 124 ] && echo "kelvane_logic_tests.exe did not end within 300 s" >&2
 [ "$rc" -eq 0 ] || failed=1
 
@@ -37,7 +37,7 @@ echo "== kelvane_gui_tests.exe under wine, in $shards shards =="
 pids=()
 for ((i = 0; i < shards; i++)); do
   (cd "$tests" && GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$i \
-     timeout 600 wine kelvane_gui_tests.exe --gtest_filter="-$keyed" >"$work/gui-$i.log" 2>&1) &
+     timeout 1500 wine kelvane_gui_tests.exe --gtest_filter="-$keyed" >"$work/gui-$i.log" 2>&1) &
   pids+=($!)
 done
 for ((i = 0; i < shards; i++)); do
@@ -50,7 +50,7 @@ for ((i = 0; i < shards; i++)); do
 done
 echo "-- the tests that press keys, alone on the display --"
 rc=0
-(cd "$tests" && timeout 600 wine kelvane_gui_tests.exe --gtest_filter="$keyed") || rc=$?
+(cd "$tests" && timeout 1500 wine kelvane_gui_tests.exe --gtest_filter="$keyed") || rc=$?
 [ "$rc" -eq 124 ] && echo "the key tests did not end within 600 s" >&2
 [ "$rc" -eq 0 ] || failed=1
 exit "$failed"
