@@ -33,6 +33,8 @@ wxBEGIN_EVENT_TABLE(vaVorUriri, wxFrame)
   EVT_MENU(ID_DRY_RUN, vaVorUriri::OnDryRun)
   EVT_MENU(ID_CONTINUE, vaVorUriri::OnContinue)
   EVT_MENU(ID_SHOW_OUTPUT, vaVorUriri::OnShowOutput)
+  EVT_MENU(ID_SORT_BY_NAME, vaVorUriri::OnSortByName)
+  EVT_MENU(ID_REMOVE_DUPLICATES, vaVorUriri::OnRemoveDuplicates)
   EVT_MENU(ID_KEEP_FAILED, vaVorUriri::OnKeepFailed)
   EVT_MENU(ID_STOP, vaVorUriri::OnStop)
   EVT_CLOSE(vaVorUriri::OnClose)
@@ -182,6 +184,8 @@ void vaVorUriri::CreateMenus() {
   list->Append(ID_CLEAR_LIST, L"リストのクリア \tCtrl-O", wxString());
   list->Append(ID_REMOVE_OTHER_EXT, L"指定拡張子以外を削除 \tCtrl-D", wxString());
   list->Append(ID_FILTER, L"フィルタ \tCtrl-F", wxString());
+  list->Append(ID_SORT_BY_NAME, L"名前順に並べ替え", wxString());
+  list->Append(ID_REMOVE_DUPLICATES, L"重複を削除", wxString());
   list->Append(ID_COPY, L"コピー \tCtrl-C", wxString());
   list->AppendSeparator();
   list->Append(ID_RUN, L"実行 \tCtrl-R", wxString());

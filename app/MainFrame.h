@@ -97,6 +97,8 @@ class vaVorUriri : public wxFrame {
   /// The run options, where they are not the defaults.
   void ReportRunOptions();
   void OnFilter(wxCommandEvent& event);
+  void OnSortByName(wxCommandEvent& event);
+  void OnRemoveDuplicates(wxCommandEvent& event);
   // Running programs.
   void OnRun(wxCommandEvent& event);
   void OnDryRun(wxCommandEvent& event);

@@ -1,4 +1,7 @@
 #include "filelist/FileRows.h"
+#include "filelist/ListRules.h"
+
+#include <set>
 
 #include <algorithm>
 
@@ -178,6 +181,28 @@ long FileRows::FilterByNumber(int increment) {
 
 long FileRows::KeepFailedRows() {
   return KeepRows([](const Row& row, size_t) { return IsUnfinished(row.result); });
+}
+
+void FileRows::SortByName(bool ignoreCase) {
+  std::vector<wxString> paths;
+  paths.reserve(m_rows.size());
+  for (const Row& row : m_rows) paths.push_back(Unpack(row.path));
+  std::vector<size_t> order(m_rows.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    return NaturalLess(paths[a], paths[b], ignoreCase);
+  });
+  if (std::is_sorted(order.begin(), order.end())) return;  // no change, nothing to undo
+  std::vector<Row> sorted;
+  sorted.reserve(m_rows.size());
+  for (size_t i : order) sorted.push_back(std::move(m_rows[i]));
+  m_rows = std::move(sorted);
+  ++m_revision;
+}
+
+long FileRows::RemoveDuplicates(const std::function<wxString(const wxString& path)>& identity) {
+  std::set<wxString> seen;
+  return KeepRows([&](const Row& row, size_t) { return seen.insert(identity(Unpack(row.path))).second; });
 }
 
 void FileRows::SortByInsertion() {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <functional>
 #include <vector>
 
 #include "filelist/RowResults.h"
@@ -64,6 +65,12 @@ class FileRows {
   /// Sorts by insertion number, ascending and descending in turn (rows of the same number
   /// keep their order); the direction flips even when there are no rows.
   void SortByInsertion();
+  /// Puts the rows in the natural order of their paths ("a2" before "a10"), letter case
+  /// ignored when `ignoreCase`; rows of equal paths keep their order.
+  void SortByName(bool ignoreCase);
+  /// Deletes every row whose `identity` (of its path) a row above it has already; gives
+  /// the count deleted.
+  long RemoveDuplicates(const std::function<wxString(const wxString& path)>& identity);
   bool NextSortAscending() const { return m_sortAscending; }
 
   /// One path per line in the text file's form (TextFileLine).

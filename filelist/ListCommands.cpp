@@ -6,6 +6,7 @@
 #include "core/Constants.h"
 #include "core/Messages.h"
 #include "filelist/FileExecList.h"
+#include "filelist/ListRules.h"
 #include "filelist/RowCopy.h"
 
 namespace {
@@ -41,6 +42,24 @@ void vaVorUriri::OnRemoveOtherExt(wxCommandEvent& WXUNUSED(event)) {
     removed = m_fileList->RemoveOtherExtensions(m_execSettings.extension);
   }
   LogAndShow(this, ClearedMessage(removed));
+}
+
+void vaVorUriri::OnSortByName(wxCommandEvent& WXUNUSED(event)) {
+  {
+    const UndoStep step = ListChange();
+    m_fileList->Rows().SortByName(!wxFileName::IsCaseSensitive());
+  }
+  m_fileList->RowsChanged();
+}
+
+void vaVorUriri::OnRemoveDuplicates(wxCommandEvent& WXUNUSED(event)) {
+  long removed = 0;
+  {
+    const UndoStep step = ListChange();
+    removed = m_fileList->Rows().RemoveDuplicates(PathIdentity);
+  }
+  m_fileList->RowsChanged();
+  LogAndShow(this, ClearedMessage(static_cast<int>(removed)));
 }
 
 void vaVorUriri::OnCopy(wxCommandEvent& WXUNUSED(event)) {

@@ -18,3 +18,12 @@ wxString FolderEntryPath(const wxString& folder, const wxString& name);
 /// without extension keeps its own name.
 wxString CopyTargetFor(const wxString& folder, const wxString& source,
                        wxPathFormat format = wxPATH_NATIVE);
+
+/// Natural order of two paths: runs of digits compare by their value ("a2" before "a10",
+/// then fewer leading zeros first), everything else character by character, letter case
+/// ignored when `ignoreCase` (but deciding between otherwise equal paths).
+bool NaturalLess(const wxString& a, const wxString& b, bool ignoreCase);
+
+/// What makes two rows the same file: the path with "." and ".." resolved and its links
+/// followed, in small letters where file names ignore case (Windows).
+wxString PathIdentity(const wxString& path);

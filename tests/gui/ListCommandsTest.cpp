@@ -33,6 +33,23 @@ TEST_F(ListCommands, ClearDeletesEveryRowAndCountsThem) {
   }
 }
 
+// Name order and duplicates from the menu, each one undo step.
+TEST_F(ListCommands, NameOrderAndDuplicatesAreUndoSteps) {
+  Start();
+  const std::vector<wxString> rows = {"/d/f10.dvi", "/d/f2.dvi", "/d/f10.dvi", "/d/f1.dvi"};
+  AppendRows(List(), rows);
+  Menu(ID_SORT_BY_NAME);
+  EXPECT_EQ(Column(List(), 0),
+            (std::vector<wxString>{"/d/f1.dvi", "/d/f2.dvi", "/d/f10.dvi", "/d/f10.dvi"}));
+  Menu(ID_REMOVE_DUPLICATES);
+  EXPECT_EQ(Column(List(), 0), (std::vector<wxString>{"/d/f1.dvi", "/d/f2.dvi", "/d/f10.dvi"}));
+  EXPECT_EQ(LogMessages().back(), wxString("Clear 1 files."));
+  Menu(ID_UNDO);
+  EXPECT_EQ(Column(List(), 3).size(), 4u);
+  Menu(ID_UNDO);
+  EXPECT_EQ(Column(List(), 0), rows);
+}
+
 TEST_F(ListCommands, RemoveOtherExtKeepsOnlyTheConfiguredExtensionInAnyCase) {
   const std::vector<wxString> rows = {"/d/first.jpg", "/d/readme", "/d/a.DVI", "/d/b.dvi",
                                       "/d/x.tar.gz",  "/d/c.Dvi",  "/d/name.", "/d/d.xdvi",

@@ -71,6 +71,8 @@ TEST_F(MainFrame, MenusCarryEveryItemLabelAndAccelerator) {
       {1, ID_CLEAR_LIST, L"リストのクリア \tCtrl-O"},
       {1, ID_REMOVE_OTHER_EXT, L"指定拡張子以外を削除 \tCtrl-D"},
       {1, ID_FILTER, L"フィルタ \tCtrl-F"},
+      {1, ID_SORT_BY_NAME, L"名前順に並べ替え"},
+      {1, ID_REMOVE_DUPLICATES, L"重複を削除"},
       {1, ID_COPY, L"コピー \tCtrl-C"},
       {1, wxID_SEPARATOR, L""},
       {1, ID_RUN, L"実行 \tCtrl-R"},

@@ -2,13 +2,17 @@
 // saving and undo snapshots.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "core/TextUtil.h"
 #include "filelist/FileRows.h"
+#include "filelist/ListRules.h"
 #include "filelist/ListUndo.h"
 #include "support/Platform.h"
+#include "support/Scratch.h"
 
 namespace {
 FileRows RowsOf(const std::vector<wxString>& paths) {
@@ -267,5 +271,40 @@ TEST(FileRows, SaveWritesOnePathPerLine) {
   const std::string end = kOnWindows ? "\r\n" : "\n";
   EXPECT_EQ(rows.SaveBytes(), "/a/x y.dvi" + end + "/b/z.dvi" + end);
   EXPECT_EQ(FileRows().SaveBytes(), "");
+}
+}  // namespace
+
+namespace {
+// Name order keeps rows of equal paths in their order and counts as a change only when the
+// order changes.
+TEST(FileRows, NameOrderIsNaturalAndStable) {
+  FileRows rows = RowsOf({"/d/f10.dvi", "/d/f2.dvi", "/d/F1.dvi", "/d/f2.dvi"});
+  rows.SetRowResult(1, RowResult{RowOutcome::Failed, 3});  // the first of the two f2 rows
+  rows.SortByName(false);
+  EXPECT_EQ(Column(rows, 0),
+            (std::vector<wxString>{"/d/F1.dvi", "/d/f2.dvi", "/d/f2.dvi", "/d/f10.dvi"}));
+  EXPECT_EQ(Column(rows, 3), (std::vector<wxString>{L"", L"失敗 3", L"", L""}));
+  const auto revision = rows.Revision();
+  rows.SortByName(false);
+  EXPECT_EQ(rows.Revision(), revision);
+}
+
+// A later row that is the same file as one above it goes: the same path, the same path
+// written otherwise, a link to it.
+TEST(FileRows, DuplicatesGoTheFirstStays) {
+  ScratchDir dir;
+  ASSERT_TRUE(WriteBytes(dir / "a.dvi", "x"));
+  ASSERT_TRUE(WriteBytes(dir / "b.dvi", "x"));  // same bytes, another file: stays
+  std::vector<wxString> paths = {dir / "a.dvi", dir / "b.dvi", dir / "a.dvi",
+                                 dir.Path() + wxFILE_SEP_PATH + "." + wxFILE_SEP_PATH + "a.dvi",
+                                 dir / "missing.dvi", dir / "missing.dvi"};
+  if (!kOnWindows) {  // links need rights there that a test does not have
+    std::filesystem::create_symlink(FileNameBytes(dir / "a.dvi"), FileNameBytes(dir / "link.dvi"));
+    paths.push_back(dir / "link.dvi");
+  }
+  FileRows rows = RowsOf(paths);
+  EXPECT_EQ(rows.RemoveDuplicates(PathIdentity), static_cast<long>(paths.size()) - 3);
+  EXPECT_EQ(Column(rows, 0),
+            (std::vector<wxString>{dir / "a.dvi", dir / "b.dvi", dir / "missing.dvi"}));
 }
 }  // namespace

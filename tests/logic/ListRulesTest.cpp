@@ -74,3 +74,27 @@ TEST(FolderEntryPath, AlwaysAddsTheSeparator) {
   }
 }
 }  // namespace
+
+namespace {
+TEST(NaturalLess, NumbersByValueTheRestByCharacter) {
+  const struct {
+    const char* a;
+    const char* b;
+    bool ignoreCase;
+    bool less;
+  } cases[] = {
+      {"/d/fig2.eps", "/d/fig10.eps", false, true},
+      {"/d/fig10.eps", "/d/fig2.eps", false, false},
+      {"/d/fig2.eps", "/d/fig02.eps", false, true},   // equal value: fewer zeros first
+      {"/d/fig02.eps", "/d/fig2.eps", false, false},
+      {"/d/a9/z", "/d/a10/a", false, true},           // numbers inside folder names too
+      {"/d/x99999999999999999999.dvi", "/d/x100000000000000000000.dvi", false, true},  // no overflow
+      {"/d/B.dvi", "/d/a.dvi", false, true},          // case counts on Linux
+      {"/d/B.dvi", "/d/a.dvi", true, false},          // not on Windows
+      {"/d/a.dvi", "/d/a.dvi", false, false},
+      {"/d/a", "/d/a1", false, true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(NaturalLess(c.a, c.b, c.ignoreCase), c.less) << c.a << " < " << c.b;
+}
+}  // namespace
