@@ -10,8 +10,9 @@ separate_arguments(KELVANE_RESCOMP UNIX_COMMAND "${KELVANE_RESCOMP}")
 set(KELVANE_RES ${CMAKE_CURRENT_BINARY_DIR}/kelvane_rc.o)
 add_custom_command(OUTPUT ${KELVANE_RES}
   COMMAND ${KELVANE_RESCOMP} --include-dir=${CMAKE_CURRENT_SOURCE_DIR}/data/icons
+          --include-dir=${CMAKE_CURRENT_SOURCE_DIR}/app
           -i ${CMAKE_CURRENT_SOURCE_DIR}/app/kelvane.rc -o ${KELVANE_RES}
-  DEPENDS app/kelvane.rc data/icons/kelvane.ico
+  DEPENDS app/kelvane.rc app/kelvane.manifest data/icons/kelvane.ico
   COMMENT "Windows resources of kelvane.exe")
 # The program is defined in app/; the object made here reaches its link as a file.
 add_custom_target(kelvane_resources DEPENDS ${KELVANE_RES})

@@ -55,6 +55,11 @@ if [ -f "$menu/Kelvane.lnk" ]; then
     strings -a "$menu/Kelvane.lnk" | grep -qi 'kelvane.exe' || fail "the Start-menu entry does not start kelvane.exe"
 fi
 [ -f "$installed/kelvane.exe" ] || die "nothing to start"
+# Its manifest lets it use paths longer than 260 characters (Windows 10 and later; wine
+# has no such limit to show it), and keeps the common controls' look and DPI awareness.
+for setting in longPathAware Microsoft.Windows.Common-Controls PerMonitorV2; do
+  grep -qa "$setting" "$installed/kelvane.exe" || fail "kelvane.exe's manifest has no $setting"
+done
 
 # Waits for the Kelvane window of the program started as $pid; sets win.
 await_window() {
