@@ -24,12 +24,15 @@ void vaVorUriri::OnAddFiles(wxCommandEvent& WXUNUSED(event)) {
   const auto paths = m_pickers.chooseFiles(this, L"ファイルリストにファイルを追加",
                                            AddFilesWildcard(m_execSettings.extension));
   if (!paths) return;
+  const std::vector<wxString> added(paths->begin(), paths->end());
+  const long listed = ListedPaths(m_fileList->Rows()).CountIn(added);
   {
     const UndoStep step = ListChange();
-    m_fileList->Rows().AppendPaths(std::vector<wxString>(paths->begin(), paths->end()));
+    m_fileList->Rows().AppendPaths(added);
   }
   m_fileList->RowsChanged();
   LogAndShow(this, AddedMessage(static_cast<int>(paths->size())));
+  if (listed > 0) LogLine(this, AlreadyListedMessage(listed));
 }
 
 void vaVorUriri::OnAddFolder(wxCommandEvent& WXUNUSED(event)) {
@@ -69,10 +72,12 @@ void vaVorUriri::AddStartPaths(const std::vector<wxString>& paths) {
       LogLine(this, wxString::Format(L"%s を追加できません．（%s）", given, SystemReason(errno)));
   }
   if (rows.empty()) return;
+  const long listed = ListedPaths(m_fileList->Rows()).CountIn(rows);
   {
     const UndoStep step = ListChange();
     m_fileList->Rows().AppendPaths(rows);
   }
   m_fileList->RowsChanged();
   LogAndShow(this, AddedMessage(static_cast<int>(rows.size())));
+  if (listed > 0) LogLine(this, AlreadyListedMessage(listed));
 }

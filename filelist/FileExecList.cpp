@@ -156,11 +156,14 @@ int FileExecList::KeepFailedRows() {
 bool DndFile::OnDropFiles(wxCoord WXUNUSED(x), wxCoord WXUNUSED(y), const wxArrayString& paths) {
   if (m_list->IsLocked()) return false;
   if (paths.empty()) return true;
+  const std::vector<wxString> added(paths.begin(), paths.end());
+  const long listed = ListedPaths(m_list->m_rows).CountIn(added);
   {
     std::optional<UndoStep> step;
     if (m_list->m_undo) step.emplace(*m_list->m_undo, m_list->m_rows);
-    m_list->m_rows.AppendPaths(std::vector<wxString>(paths.begin(), paths.end()));
+    m_list->m_rows.AppendPaths(added);
   }
   m_list->RowsChanged();
+  if (listed > 0) LogLine(m_list->m_frame, AlreadyListedMessage(listed));
   return true;
 }

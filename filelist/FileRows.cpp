@@ -233,3 +233,24 @@ void FileRows::Restore(const ListSnapshot& snapshot) {
   m_sortAscending = snapshot.sortAscending;
   ++m_revision;
 }
+
+ListedPaths::ListedPaths(const FileRows& rows) {
+  m_paths.reserve(rows.m_rows.size());
+  for (const FileRows::Row& row : rows.m_rows) m_paths.insert(row.path);
+}
+
+long ListedPaths::CountIn(const FileRows& added) const {
+  long count = 0;
+  for (const FileRows::Row& row : added.m_rows) count += m_paths.count(row.path) ? 1 : 0;
+  return count;
+}
+
+long ListedPaths::CountIn(const std::vector<wxString>& added) const {
+  long count = 0;
+  for (const wxString& path : added) count += m_paths.count(Pack(path)) ? 1 : 0;
+  return count;
+}
+
+wxString AlreadyListedMessage(long count) {
+  return wxString::Format(L"そのうち %ld 件はすでにリストにありました．", count);
+}

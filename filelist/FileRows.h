@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 #include <functional>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "filelist/RowResults.h"
@@ -87,6 +89,7 @@ class FileRows {
 
  private:
   friend class ListSnapshot;
+  friend class ListedPaths;
   struct Row {
     std::string path;       // UTF-8, as added
     std::string extension;  // UTF-8, in capitals
@@ -105,3 +108,18 @@ class FileRows {
   bool m_sortAscending = true;
   std::uint64_t m_revision = 0;
 };
+
+/// The paths a list holds when it is made, to tell how many of those being added it has
+/// already (the same path, as written).
+class ListedPaths {
+ public:
+  explicit ListedPaths(const FileRows& rows);
+  long CountIn(const FileRows& added) const;
+  long CountIn(const std::vector<wxString>& added) const;
+
+ private:
+  std::unordered_set<std::string> m_paths;
+};
+
+/// "そのうち %ld 件はすでにリストにありました．"
+wxString AlreadyListedMessage(long count);

@@ -8,7 +8,10 @@
 
 FolderAddSession::FolderAddSession(wxFrame* frame, FileExecList* list, UndoHistory& undo,
                                    const wxString& folder)
-    : m_frame(frame), m_list(list), m_step(std::make_unique<UndoStep>(undo, list->Rows())) {
+    : m_frame(frame),
+      m_list(list),
+      m_step(std::make_unique<UndoStep>(undo, list->Rows())),
+      m_listed(list->Rows()) {
   m_list->SetLocked(true);
   m_thread = std::thread([this, folder] {
     GiveWayToTheWindow();
@@ -71,6 +74,7 @@ bool FolderAddSession::Update() {
   m_taken.notify_all();
   for (FileRows& batch : batches) {
     m_added += batch.Count();
+    m_alreadyListed += m_listed.CountIn(batch);
     m_list->Rows().AppendRows(std::move(batch));
   }
   if (!batches.empty()) m_list->RowsChanged();
@@ -80,5 +84,6 @@ bool FolderAddSession::Update() {
   m_step.reset();  // the add is one undo step, kept when anything was added
   m_list->SetLocked(false);
   LogAndShow(m_frame, wxString::Format(L"%ld ファイルが追加されました．", m_added));
+  if (m_alreadyListed > 0) LogLine(m_frame, AlreadyListedMessage(m_alreadyListed));
   return true;
 }

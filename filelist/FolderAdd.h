@@ -45,7 +45,9 @@ class FolderAddSession : public BusyWork {
   wxFrame* m_frame;
   FileExecList* m_list;
   std::unique_ptr<UndoStep> m_step;
+  ListedPaths m_listed;  // the rows before the add
   long m_added = 0;
+  long m_alreadyListed = 0;
   bool m_finished = false;
 
   std::mutex m_lock;

@@ -40,11 +40,12 @@ TEST_F(AddCommands, ChosenFilesBecomeRowsAtTheEnd) {
   EXPECT_EQ(calls[0].parent, m_frame);
   EXPECT_EQ(calls[0].message, wxString(L"ファイルリストにファイルを追加"));
   EXPECT_EQ(calls[0].argument, wxString(L"DVI ファイル(*.dvi)|*.dvi|全てのファイル(*.*)|*"));
-  // The same path twice is two rows.
+  // The same path twice is two rows, and a line says it was there already.
   EXPECT_EQ(Rows(List()),
             (std::vector<wxString>{"/data/a.dvi", "/data/b.dvi", "/data/a.dvi", "/other/c.jpg"}));
   EXPECT_EQ(List()->GetRowExtension(3), wxString("jpg"));
-  EXPECT_EQ(LogMessages(), std::vector<wxString>{L"3 ファイルが追加されました．"});
+  EXPECT_EQ(LogMessages(), (std::vector<wxString>{L"3 ファイルが追加されました．",
+                                                  L"そのうち 1 件はすでにリストにありました．"}));
   EXPECT_EQ(Status(), wxString(L"3 ファイルが追加されました．"));
 
   // Cancelled: nothing added, nothing logged, the status bar keeps the dialog's text.
@@ -58,7 +59,7 @@ TEST_F(AddCommands, ChosenFilesBecomeRowsAtTheEnd) {
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[1].argument, wxString(L" ファイル(*.)|*.|全てのファイル(*.*)|*"));
   EXPECT_EQ(List()->GetItemCount(), 4);
-  EXPECT_EQ(LogMessages().size(), 1u);
+  EXPECT_EQ(LogMessages().size(), 2u);
   EXPECT_EQ(Status(), wxString("File Open Dialog"));
 }
 
@@ -106,6 +107,10 @@ TEST_F(AddFolder, AddsThePlainFilesDirectlyInsideHiddenOnesIncluded) {
     EXPECT_EQ(LogMessages(), (std::vector<wxString>{chosen, L"3 ファイルが追加されました．"}));
     EXPECT_EQ(Status(), wxString(L"3 ファイルが追加されました．"));
     EXPECT_EQ(Stored(), chosen);
+    // The same folder again: its rows come again, and a line says they were there already.
+    Menu(ID_ADD_FOLDER);
+    EXPECT_EQ(List()->GetItemCount(), 7);
+    EXPECT_EQ(LogMessages().back(), wxString(L"そのうち 3 件はすでにリストにありました．"));
     Close();
     m_calls.clear();
     previous = chosen;
@@ -199,6 +204,15 @@ TEST_F(AddCommands, StartPathsBecomeRowsInOneStep) {
                                    L"5 ファイルが追加されました．"}));
   Menu(ID_UNDO);
   EXPECT_EQ(Rows(List()), std::vector<wxString>{"/before.dvi"});
+  // Files given again are added again, with a line saying so.
+  m_frame->AddStartPaths({files / L"a b.dvi", files / L"日本語.dvi"});
+  m_frame->AddStartPaths({files / L"日本語.dvi", files / L"a b.dvi", files / L"-n.dvi"});
+  const std::vector<wxString> again = LogMessages();
+  EXPECT_EQ(std::vector<wxString>(again.end() - 2, again.end()),
+            (std::vector<wxString>{L"3 ファイルが追加されました．",
+                                   L"そのうち 2 件はすでにリストにありました．"}));
+  Menu(ID_UNDO);
+  Menu(ID_UNDO);
   // Nothing to add: nothing changes, and no count is logged.
   m_frame->AddStartPaths({files / L"missing.dvi"});
   EXPECT_EQ(LogMessages().back(), files / L"missing.dvi" + L" を追加できません．（" +
