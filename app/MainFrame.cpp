@@ -34,6 +34,7 @@ wxBEGIN_EVENT_TABLE(vaVorUriri, wxFrame)
   EVT_MENU(ID_CONTINUE, vaVorUriri::OnContinue)
   EVT_MENU(ID_SHOW_OUTPUT, vaVorUriri::OnShowOutput)
   EVT_MENU(ID_SORT_BY_NAME, vaVorUriri::OnSortByName)
+  EVT_MENU(ID_OPEN_LIST, vaVorUriri::OnOpenList)
   EVT_MENU(ID_REMOVE_DUPLICATES, vaVorUriri::OnRemoveDuplicates)
   EVT_MENU(ID_KEEP_FAILED, vaVorUriri::OnKeepFailed)
   EVT_MENU(ID_STOP, vaVorUriri::OnStop)
@@ -174,6 +175,7 @@ void vaVorUriri::CreateMenus() {
   auto* file = new wxMenu;
   file->Append(ID_ADD_FILES, L"ファイルリストに追加 \tCtrl-A", wxString());
   file->Append(ID_ADD_FOLDER, L"ディレクトリ以下を追加", wxString());
+  file->Append(ID_OPEN_LIST, L"ファイルリストを開く", wxString());
   file->Append(ID_SAVE_LIST, L"ファイルリストの保存 \tCtrl-S", wxString());
   file->AppendSeparator();
   file->Append(wxID_EXIT, L"アプリケーションの終了 \tCtrl-Q", wxString());

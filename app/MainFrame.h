@@ -98,6 +98,8 @@ class vaVorUriri : public wxFrame {
   void ReportRunOptions();
   void OnFilter(wxCommandEvent& event);
   void OnSortByName(wxCommandEvent& event);
+  /// Appends the files a saved list names, as one change of the list.
+  void OnOpenList(wxCommandEvent& event);
   void OnRemoveDuplicates(wxCommandEvent& event);
   // Running programs.
   void OnRun(wxCommandEvent& event);

@@ -61,3 +61,22 @@ std::string TextFileLine(const wxString& text) {
   if (kWindows) return CodePageBytes(text) + "\r\n";
   return FileNameBytes(text) + "\n";
 }
+
+std::vector<wxString> TextFileLines(const std::string& bytes) {
+  std::vector<wxString> lines;
+  size_t start = 0;
+  while (start < bytes.size()) {
+    size_t end = bytes.find('\n', start);
+    if (end == std::string::npos) end = bytes.size();
+    size_t last = end;
+    if (last > start && bytes[last - 1] == '\r') --last;
+    if (last > start) {
+      const std::string line = bytes.substr(start, last - start);
+      const wxString text = kWindows ? wxString(line.data(), wxConvLocal, line.size())
+                                     : FromFileNameBytes(line);
+      if (!text.empty()) lines.push_back(text);
+    }
+    start = end + 1;
+  }
+  return lines;
+}

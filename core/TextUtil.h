@@ -4,6 +4,7 @@
 #include <wx/string.h>
 
 #include <string>
+#include <vector>
 
 /// Upper-cases the ASCII letters a-z only; every other character stays, so Japanese
 /// text and file names with odd bytes keep their exact characters.
@@ -22,3 +23,6 @@ wxString FromFileNameBytes(const std::string& bytes);
 /// Windows in the system's ANSI code page (CP932 on Japanese Windows), a character that
 /// has no place in it as "?", ended by CR LF; elsewhere the file-name bytes and a LF.
 std::string TextFileLine(const wxString& text);
+/// The lines of such a file, read back: LF or CR LF ends, empty lines left out; on Windows
+/// a line that is no text of the code page is left out too.
+std::vector<wxString> TextFileLines(const std::string& bytes);

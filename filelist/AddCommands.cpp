@@ -3,11 +3,15 @@
 #include <wx/filename.h>
 
 #include <cerrno>
+#include <fstream>
+#include <optional>
+#include <string>
 
 #include "app/MainFrame.h"
 #include "app/Settings.h"
 #include "core/FileOps.h"
 #include "core/Messages.h"
+#include "core/TextUtil.h"
 #include "filelist/FileExecList.h"
 #include "filelist/FolderAdd.h"
 #include "filelist/FolderListing.h"
@@ -36,7 +40,9 @@ void vaVorUriri::OnAddFiles(wxCommandEvent& WXUNUSED(event)) {
 }
 
 void vaVorUriri::OnAddFolder(wxCommandEvent& WXUNUSED(event)) {
-  const wxString initial = Read(*m_config, keys::kAddFolderDlg);
+  wxString initial = Read(*m_config, keys::kAddFolderDlg);
+  // Never the chooser's own "recent" view, which takes no typed path.
+  if (initial.empty()) initial = wxGetHomeDir();
   const auto folder = m_pickers.chooseFolder(this, wxS("directory"), initial);
   if (!folder) return;
   LogLine(this, *folder);
@@ -78,6 +84,70 @@ void vaVorUriri::AddStartPaths(const std::vector<wxString>& paths) {
     m_fileList->Rows().AppendPaths(rows);
   }
   m_fileList->RowsChanged();
+  LogAndShow(this, AddedMessage(static_cast<int>(rows.size())));
+  if (listed > 0) LogLine(this, AlreadyListedMessage(listed));
+}
+
+namespace {
+/// The most bytes of a list file read: far more than any list of paths a person keeps.
+constexpr size_t kMaxListBytes = 64 * 1024 * 1024;
+/// The most lines that are no file named one by one in the log.
+constexpr size_t kMaxNamedSkips = 20;
+
+std::optional<std::string> ReadListFile(const wxString& path, wxString* reason) {
+  std::ifstream in(FileNameBytes(path), std::ios::binary);
+  if (!in) {
+    *reason = SystemReason(errno);
+    return std::nullopt;
+  }
+  std::string bytes(kMaxListBytes, '\0');
+  in.read(&bytes[0], static_cast<std::streamsize>(bytes.size()));
+  if (in.bad()) {
+    *reason = SystemReason(errno);
+    return std::nullopt;
+  }
+  bytes.resize(static_cast<size_t>(in.gcount()));
+  return bytes;
+}
+}  // namespace
+
+void vaVorUriri::OnOpenList(wxCommandEvent& WXUNUSED(event)) {
+  ShowStatus(this, wxS("File Open Dialog"));
+  const auto lists = m_pickers.chooseFiles(
+      this, L"ファイルリストを開く", L"テキストファイル(*.txt)|*.txt|全てのファイル(*.*)|*");
+  if (!lists) return;
+  std::vector<wxString> rows;
+  size_t skipped = 0;
+  for (const wxString& list : *lists) {
+    LogLine(this, list);
+    wxString reason;
+    const std::optional<std::string> bytes = ReadListFile(list, &reason);
+    if (!bytes) {
+      LogLine(this, wxString::Format(L"%s を読めませんでした．（%s）", list, reason));
+      continue;
+    }
+    for (const wxString& line : TextFileLines(*bytes)) {
+      const FileState state = StateOf(line);
+      if (state.exists && !state.directory) {
+        rows.push_back(line);
+        continue;
+      }
+      if (skipped++ >= kMaxNamedSkips) continue;
+      const wxString why = state.directory ? wxString(L"フォルダです")
+                                           : SystemReason(state.error ? state.error : ENOENT);
+      LogLine(this, wxString::Format(L"%s を追加できません．（%s）", line, why));
+    }
+  }
+  if (skipped > kMaxNamedSkips)
+    LogLine(this, wxString::Format(L"ほかに %zu 行を追加しませんでした．", skipped - kMaxNamedSkips));
+  const long listed = ListedPaths(m_fileList->Rows()).CountIn(rows);
+  if (!rows.empty()) {
+    {
+      const UndoStep step = ListChange();
+      m_fileList->Rows().AppendPaths(rows);
+    }
+    m_fileList->RowsChanged();
+  }
   LogAndShow(this, AddedMessage(static_cast<int>(rows.size())));
   if (listed > 0) LogLine(this, AlreadyListedMessage(listed));
 }

@@ -6,6 +6,7 @@
 
 #include "app/Settings.h"
 #include "core/FileOps.h"
+#include "core/TextUtil.h"
 #include "support/GuiSupport.h"
 
 namespace {
@@ -85,7 +86,7 @@ TEST_F(AddFolder, AddsThePlainFilesDirectlyInsideHiddenOnesIncluded) {
   }
   // A folder given with a separator at its end keeps it and gets another one. Each round
   // is a new start, whose chooser opens where the one before was confirmed.
-  wxString previous;
+  wxString previous = wxGetHomeDir();  // at first the home folder
   for (const wxString& chosen : {files.Path(), files.Path() + "/"}) {
     SCOPED_TRACE(chosen.utf8_string());
     Start();
@@ -218,5 +219,57 @@ TEST_F(AddCommands, StartPathsBecomeRowsInOneStep) {
   EXPECT_EQ(LogMessages().back(), files / L"missing.dvi" + L" を追加できません．（" +
                                       SystemReason(ENOENT) + L"）");
   EXPECT_EQ(Rows(List()), std::vector<wxString>{"/before.dvi"});
+}
+}  // namespace
+
+namespace {
+// A saved list opens again as the rows it was saved from; lines that name no file are
+// named in the log, twenty at most, and left out.
+TEST_F(AddCommands, ASavedListOpensAgain) {
+  Start();
+  ScratchDir files;
+  const std::vector<wxString> names = {L"a b.dvi", L"日本語 図.eps", L"-n.dvi"};
+  std::vector<wxString> saved;
+  for (const wxString& name : names) {
+    ASSERT_TRUE(WriteBytes(files / name, "x"));
+    saved.push_back(files / name);
+  }
+  AppendRows(List(), saved);
+  const wxString listFile = files / "list.txt";
+  m_frame->GetPickers().chooseSaveFile = [&](wxWindow*, const wxString&, const wxString&) {
+    return std::optional<wxString>(listFile);
+  };
+  Menu(ID_SAVE_LIST);
+  Menu(ID_CLEAR_LIST);
+  wxArrayString chosen;
+  chosen.push_back(listFile);
+  m_frame->GetPickers().chooseFiles = [&](wxWindow*, const wxString& message, const wxString&) {
+    EXPECT_EQ(message, wxString(L"ファイルリストを開く"));
+    return std::optional<wxArrayString>(chosen);
+  };
+  const size_t before = LogMessages().size();
+  Menu(ID_OPEN_LIST);
+  EXPECT_EQ(Rows(List()), saved);
+  const std::vector<wxString> opened = LogMessages();
+  EXPECT_EQ(std::vector<wxString>(opened.begin() + static_cast<long>(before), opened.end()),
+            (std::vector<wxString>{listFile, L"3 ファイルが追加されました．"}));
+
+  // Written by hand: CR LF ends, a blank line, a folder and 22 paths that do not exist.
+  std::string bytes = FileNameBytes(saved[0]) + "\r\n\r\n" + FileNameBytes(files.Path()) + "\r\n";
+  for (int i = 0; i < 22; ++i) bytes += FileNameBytes(files / wxString::Format("gone%d.dvi", i)) + "\n";
+  ASSERT_TRUE(WriteBytes(listFile, bytes));
+  Menu(ID_CLEAR_LIST);
+  const size_t start = LogMessages().size();
+  Menu(ID_OPEN_LIST);
+  EXPECT_EQ(Rows(List()), std::vector<wxString>{saved[0]});
+  const std::vector<wxString> all = LogMessages();
+  const std::vector<wxString> log(all.begin() + static_cast<long>(start), all.end());
+  ASSERT_EQ(log.size(), 1u + 20u + 2u);
+  EXPECT_EQ(log[1], files.Path() + L" を追加できません．（フォルダです）");
+  EXPECT_EQ(log[2], files / "gone0.dvi" + L" を追加できません．（" + SystemReason(ENOENT) + L"）");
+  EXPECT_EQ(log[21], wxString(L"ほかに 3 行を追加しませんでした．"));
+  EXPECT_EQ(log[22], wxString(L"1 ファイルが追加されました．"));
+  Menu(ID_UNDO);
+  EXPECT_TRUE(Rows(List()).empty());
 }
 }  // namespace

@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/utils.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -281,14 +282,15 @@ TEST_F(Copy, ATargetThatIsTheSourceItselfIsSkipped) {
 }
 
 // The add-folder and copy choosers open where the user confirmed last, also after a
-// restart; a cancelled chooser changes nothing.
+// restart (at first: the home folder, and the copy's default); a cancelled chooser changes
+// nothing.
 TEST_F(ListCommands, FolderChoosersRememberTheLastConfirmedFolder) {
   const struct {
     int command;
     const wxString& key;
     wxString firstInitial;
   } cases[] = {
-      {ID_ADD_FOLDER, keys::kAddFolderDlg.key, wxString()},
+      {ID_ADD_FOLDER, keys::kAddFolderDlg.key, wxGetHomeDir()},  // never the "recent" view
       {ID_COPY, keys::kCopyFolderPath.key, wxString("selected") + wxFILE_SEP_PATH},
   };
   for (const auto& c : cases) {
