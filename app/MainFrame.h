@@ -100,6 +100,9 @@ class vaVorUriri : public wxFrame {
   void OnSortByName(wxCommandEvent& event);
   /// Appends the files a saved list names, as one change of the list.
   void OnOpenList(wxCommandEvent& event);
+  /// Appends `paths` as one change of the list, then logs how many came and how many of
+  /// them the list held already.
+  void AppendAddedRows(const std::vector<wxString>& paths);
   void OnRemoveDuplicates(wxCommandEvent& event);
   // Running programs.
   void OnRun(wxCommandEvent& event);

@@ -7,6 +7,7 @@
 #include <wx/filename.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -285,4 +286,27 @@ long RegularFileReader::Read(char* buffer, std::size_t size, int* error) {
     *error = errno;
     return -1;
   }
+}
+
+std::optional<std::string> ReadRegularFile(const wxString& path, std::size_t maxBytes,
+                                           int* error) {
+  RegularFileReader reader;
+  switch (reader.Open(path, error)) {
+    case RegularFileReader::Opened::kNotRegular:
+      *error = EINVAL;
+      return std::nullopt;
+    case RegularFileReader::Opened::kFailed:
+      return std::nullopt;
+    case RegularFileReader::Opened::kOk:
+      break;
+  }
+  std::string bytes;
+  char chunk[64 * 1024];
+  while (bytes.size() < maxBytes) {
+    const long n = reader.Read(chunk, std::min(sizeof chunk, maxBytes - bytes.size()), error);
+    if (n < 0) return std::nullopt;
+    if (n == 0) break;
+    bytes.append(chunk, static_cast<std::size_t>(n));
+  }
+  return bytes;
 }

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 /// The system's own text for an error number (strerror).
 wxString SystemReason(int error);
@@ -91,3 +92,7 @@ class RegularFileReader {
  private:
   int m_fd = -1;
 };
+
+/// The first `maxBytes` bytes of a regular file (no more are read), or nothing with the
+/// error number; what is no regular file gives EINVAL.
+std::optional<std::string> ReadRegularFile(const wxString& path, std::size_t maxBytes, int* error);

@@ -2,12 +2,9 @@
 
 #include <wx/filefn.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 
+#include "core/FileOps.h"
 #include "core/SafeSave.h"
 #include "core/TextUtil.h"
 
@@ -48,30 +45,39 @@ std::vector<wxString> UnfinishedRecord::Decode(const std::string& bytes) {
   return paths;
 }
 
+std::set<wxString> UnfinishedRecord::Paths() const {
+  std::set<wxString> paths;
+  for (const auto& [path, noted] : m_noted) paths.insert(path);
+  return paths;
+}
+
 void UnfinishedRecord::Load() {
-  m_paths.clear();
+  m_noted.clear();
+  m_order.clear();
   m_changed = false;
-  std::ifstream in(FileNameBytes(m_file), std::ios::binary);
-  if (!in) return;
   // Bounded: a record is a line per path, at most kMaxPaths of them.
-  std::string bytes;
-  bytes.resize(kMaxPaths * 1024);
-  in.read(&bytes[0], static_cast<std::streamsize>(bytes.size()));
-  bytes.resize(static_cast<size_t>(in.gcount()));
-  for (const wxString& path : Decode(bytes)) Note(path, RowResult{RowOutcome::Failed, 1});
+  int error = 0;
+  const std::optional<std::string> bytes = ReadRegularFile(m_file, kMaxPaths * 1024, &error);
+  if (!bytes) return;  // none yet, or unreadable: nothing is known undone
+  for (const wxString& path : Decode(*bytes)) Note(path, RowResult{RowOutcome::Failed, 1});
   m_changed = false;
 }
 
 void UnfinishedRecord::Note(const wxString& path, const RowResult& result) {
-  const auto at = std::find(m_paths.begin(), m_paths.end(), path);
+  const auto at = m_noted.find(path);
   if (result.outcome == RowOutcome::Success) {
-    if (at == m_paths.end()) return;
-    m_paths.erase(at);
+    if (at == m_noted.end()) return;
+    m_order.erase(at->second);
+    m_noted.erase(at);
     m_changed = true;
   } else if (IsFailure(result) || result.outcome == RowOutcome::Stopped) {
-    if (at != m_paths.end()) return;
-    m_paths.push_back(path);
-    if (m_paths.size() > kMaxPaths) m_paths.erase(m_paths.begin());
+    if (at != m_noted.end()) return;
+    m_noted.emplace(path, m_next);
+    m_order.emplace(m_next++, path);
+    if (m_noted.size() > kMaxPaths) {
+      m_noted.erase(m_order.begin()->second);
+      m_order.erase(m_order.begin());
+    }
     m_changed = true;
   }
 }
@@ -79,9 +85,12 @@ void UnfinishedRecord::Note(const wxString& path, const RowResult& result) {
 std::optional<wxString> UnfinishedRecord::Save() {
   if (!m_changed) return std::nullopt;
   m_changed = false;
-  if (m_paths.empty()) {
+  if (m_noted.empty()) {
     if (!wxFileExists(m_file) || wxRemoveFile(m_file)) return std::nullopt;
-    return wxString::FromUTF8(std::strerror(errno));
+    return SystemReason(errno);
   }
-  return SaveFileSafely(m_file, Encode(m_paths));
+  std::vector<wxString> paths;
+  paths.reserve(m_order.size());
+  for (const auto& [noted, path] : m_order) paths.push_back(path);
+  return SaveFileSafely(m_file, Encode(paths));
 }

@@ -7,6 +7,8 @@
 
 #include <wx/string.h>
 
+#include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -30,7 +32,7 @@ class UnfinishedRecord {
   /// puts it in; anything else leaves it as it was.
   void Note(const wxString& path, const RowResult& result);
   /// The paths in the record.
-  std::set<wxString> Paths() const { return {m_paths.begin(), m_paths.end()}; }
+  std::set<wxString> Paths() const;
   /// Writes the file when the record changed (an empty record removes it); the system's
   /// reason when it could not.
   std::optional<wxString> Save();
@@ -42,6 +44,10 @@ class UnfinishedRecord {
 
  private:
   wxString m_file;
-  std::vector<wxString> m_paths;  // oldest first
+  // Each path with the number of its noting, and the other way round (oldest first), so
+  // that a run of many rows notes each in logarithmic time.
+  std::map<wxString, std::uint64_t> m_noted;
+  std::map<std::uint64_t, wxString> m_order;
+  std::uint64_t m_next = 0;
   bool m_changed = false;
 };

@@ -3,7 +3,6 @@
 #include <wx/filename.h>
 
 #include <cerrno>
-#include <fstream>
 #include <optional>
 #include <string>
 
@@ -21,22 +20,31 @@ namespace {
 wxString AddedMessage(int count) {
   return wxString::Format(L"%d ファイルが追加されました．", count);
 }
+
+wxString CannotAddMessage(const wxString& path, const wxString& reason) {
+  return wxString::Format(L"%s を追加できません．（%s）", path, reason);
+}
 }  // namespace
+
+void vaVorUriri::AppendAddedRows(const std::vector<wxString>& paths) {
+  const long listed = ListedPaths(m_fileList->Rows()).CountIn(paths);
+  if (!paths.empty()) {
+    {
+      const UndoStep step = ListChange();
+      m_fileList->Rows().AppendPaths(paths);
+    }
+    m_fileList->RowsChanged();
+  }
+  LogAndShow(this, AddedMessage(static_cast<int>(paths.size())));
+  if (listed > 0) LogLine(this, AlreadyListedMessage(listed));
+}
 
 void vaVorUriri::OnAddFiles(wxCommandEvent& WXUNUSED(event)) {
   ShowStatus(this, wxS("File Open Dialog"));
   const auto paths = m_pickers.chooseFiles(this, L"ファイルリストにファイルを追加",
                                            AddFilesWildcard(m_execSettings.extension));
   if (!paths) return;
-  const std::vector<wxString> added(paths->begin(), paths->end());
-  const long listed = ListedPaths(m_fileList->Rows()).CountIn(added);
-  {
-    const UndoStep step = ListChange();
-    m_fileList->Rows().AppendPaths(added);
-  }
-  m_fileList->RowsChanged();
-  LogAndShow(this, AddedMessage(static_cast<int>(paths->size())));
-  if (listed > 0) LogLine(this, AlreadyListedMessage(listed));
+  AppendAddedRows(std::vector<wxString>(paths->begin(), paths->end()));
 }
 
 void vaVorUriri::OnAddFolder(wxCommandEvent& WXUNUSED(event)) {
@@ -61,8 +69,7 @@ void vaVorUriri::AddStartPaths(const std::vector<wxString>& paths) {
     const wxString path = name.GetFullPath();
     const FileState state = StateOf(path);
     if (!state.exists) {
-      LogLine(this, wxString::Format(L"%s を追加できません．（%s）", given,
-                                     SystemReason(state.error ? state.error : ENOENT)));
+      LogLine(this, CannotAddMessage(given, SystemReason(state.error ? state.error : ENOENT)));
       continue;
     }
     if (!state.directory) {
@@ -75,17 +82,9 @@ void vaVorUriri::AddStartPaths(const std::vector<wxString>& paths) {
       return true;
     });
     if (!listed)
-      LogLine(this, wxString::Format(L"%s を追加できません．（%s）", given, SystemReason(errno)));
+      LogLine(this, CannotAddMessage(given, SystemReason(errno)));
   }
-  if (rows.empty()) return;
-  const long listed = ListedPaths(m_fileList->Rows()).CountIn(rows);
-  {
-    const UndoStep step = ListChange();
-    m_fileList->Rows().AppendPaths(rows);
-  }
-  m_fileList->RowsChanged();
-  LogAndShow(this, AddedMessage(static_cast<int>(rows.size())));
-  if (listed > 0) LogLine(this, AlreadyListedMessage(listed));
+  if (!rows.empty()) AppendAddedRows(rows);
 }
 
 namespace {
@@ -94,21 +93,6 @@ constexpr size_t kMaxListBytes = 64 * 1024 * 1024;
 /// The most lines that are no file named one by one in the log.
 constexpr size_t kMaxNamedSkips = 20;
 
-std::optional<std::string> ReadListFile(const wxString& path, wxString* reason) {
-  std::ifstream in(FileNameBytes(path), std::ios::binary);
-  if (!in) {
-    *reason = SystemReason(errno);
-    return std::nullopt;
-  }
-  std::string bytes(kMaxListBytes, '\0');
-  in.read(&bytes[0], static_cast<std::streamsize>(bytes.size()));
-  if (in.bad()) {
-    *reason = SystemReason(errno);
-    return std::nullopt;
-  }
-  bytes.resize(static_cast<size_t>(in.gcount()));
-  return bytes;
-}
 }  // namespace
 
 void vaVorUriri::OnOpenList(wxCommandEvent& WXUNUSED(event)) {
@@ -120,10 +104,10 @@ void vaVorUriri::OnOpenList(wxCommandEvent& WXUNUSED(event)) {
   size_t skipped = 0;
   for (const wxString& list : *lists) {
     LogLine(this, list);
-    wxString reason;
-    const std::optional<std::string> bytes = ReadListFile(list, &reason);
+    int error = 0;
+    const std::optional<std::string> bytes = ReadRegularFile(list, kMaxListBytes, &error);
     if (!bytes) {
-      LogLine(this, wxString::Format(L"%s を読めませんでした．（%s）", list, reason));
+      LogLine(this, wxString::Format(L"%s を読めませんでした．（%s）", list, SystemReason(error)));
       continue;
     }
     for (const wxString& line : TextFileLines(*bytes)) {
@@ -135,19 +119,10 @@ void vaVorUriri::OnOpenList(wxCommandEvent& WXUNUSED(event)) {
       if (skipped++ >= kMaxNamedSkips) continue;
       const wxString why = state.directory ? wxString(L"フォルダです")
                                            : SystemReason(state.error ? state.error : ENOENT);
-      LogLine(this, wxString::Format(L"%s を追加できません．（%s）", line, why));
+      LogLine(this, CannotAddMessage(line, why));
     }
   }
   if (skipped > kMaxNamedSkips)
     LogLine(this, wxString::Format(L"ほかに %zu 行を追加しませんでした．", skipped - kMaxNamedSkips));
-  const long listed = ListedPaths(m_fileList->Rows()).CountIn(rows);
-  if (!rows.empty()) {
-    {
-      const UndoStep step = ListChange();
-      m_fileList->Rows().AppendPaths(rows);
-    }
-    m_fileList->RowsChanged();
-  }
-  LogAndShow(this, AddedMessage(static_cast<int>(rows.size())));
-  if (listed > 0) LogLine(this, AlreadyListedMessage(listed));
+  AppendAddedRows(rows);
 }
