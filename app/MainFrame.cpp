@@ -19,6 +19,7 @@
 wxBEGIN_EVENT_TABLE(vaVorUriri, wxFrame)
   EVT_MENU(ID_ADD_FILES, vaVorUriri::OnAddFiles)
   EVT_MENU(ID_ADD_FOLDER, vaVorUriri::OnAddFolder)
+  EVT_MENU(ID_ADD_TREE, vaVorUriri::OnAddTree)
   EVT_MENU(ID_SAVE_LIST, vaVorUriri::OnSaveList)
   EVT_MENU(wxID_EXIT, vaVorUriri::OnQuit)
   EVT_MENU(ID_UNDO, vaVorUriri::OnUndo)
@@ -175,6 +176,7 @@ void vaVorUriri::CreateMenus() {
   auto* file = new wxMenu;
   file->Append(ID_ADD_FILES, L"ファイルリストに追加 \tCtrl-A", wxString());
   file->Append(ID_ADD_FOLDER, L"ディレクトリ以下を追加", wxString());
+  file->Append(ID_ADD_TREE, L"サブフォルダも含めて追加", wxString());
   file->Append(ID_OPEN_LIST, L"ファイルリストを開く", wxString());
   file->Append(ID_SAVE_LIST, L"ファイルリストの保存 \tCtrl-S", wxString());
   file->AppendSeparator();

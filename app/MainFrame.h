@@ -24,6 +24,7 @@
 #include "core/BusyWork.h"
 #include "exec/RowOutputView.h"
 #include "exec/RunSession.h"
+#include "filelist/FolderAdd.h"
 #include "filelist/ListUndo.h"
 #include "settings/ExecSettings.h"
 
@@ -84,6 +85,9 @@ class vaVorUriri : public wxFrame {
   // Adding files.
   void OnAddFiles(wxCommandEvent& event);
   void OnAddFolder(wxCommandEvent& event);
+  void OnAddTree(wxCommandEvent& event);
+  /// Asks for a folder and adds its files, or every file under it.
+  void AddChosenFolder(FolderAddSession::Depth depth);
   // List maintenance and export.
   void OnSaveList(wxCommandEvent& event);
   void OnClearList(wxCommandEvent& event);

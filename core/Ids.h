@@ -30,4 +30,5 @@ enum {
   ID_SORT_BY_NAME = 25,
   ID_REMOVE_DUPLICATES = 26,
   ID_OPEN_LIST = 27,
+  ID_ADD_TREE = 28,
 };

@@ -48,6 +48,14 @@ void vaVorUriri::OnAddFiles(wxCommandEvent& WXUNUSED(event)) {
 }
 
 void vaVorUriri::OnAddFolder(wxCommandEvent& WXUNUSED(event)) {
+  AddChosenFolder(FolderAddSession::Depth::Folder);
+}
+
+void vaVorUriri::OnAddTree(wxCommandEvent& WXUNUSED(event)) {
+  AddChosenFolder(FolderAddSession::Depth::Tree);
+}
+
+void vaVorUriri::AddChosenFolder(FolderAddSession::Depth depth) {
   wxString initial = Read(*m_config, keys::kAddFolderDlg);
   // Never the chooser's own "recent" view, which takes no typed path.
   if (initial.empty()) initial = wxGetHomeDir();
@@ -58,7 +66,7 @@ void vaVorUriri::OnAddFolder(wxCommandEvent& WXUNUSED(event)) {
 
   // A folder that cannot be opened is reported by the toolkit, and nothing changes.
   if (!wxDir(*folder).IsOpened()) return;
-  StartBusy(std::make_unique<FolderAddSession>(this, m_fileList, m_undo, *folder));
+  StartBusy(std::make_unique<FolderAddSession>(this, m_fileList, m_undo, *folder, depth));
 }
 
 void vaVorUriri::AddStartPaths(const std::vector<wxString>& paths) {

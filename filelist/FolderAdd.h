@@ -1,7 +1,7 @@
 #pragma once
-// "ディレクトリ以下を追加" as the window holds it: the folder is listed on a thread of its
-// own and its files reach the list in batches, so a folder of any size never holds the
-// window; the whole add is one undo step.
+// "ディレクトリ以下を追加" and "サブフォルダも含めて追加" as the window holds them: the
+// folder is listed on a thread of its own and its files reach the list in batches, so a
+// folder or tree of any size never holds the window; the whole add is one undo step.
 
 #include <wx/event.h>
 #include <wx/frame.h>
@@ -21,9 +21,12 @@ class FileExecList;
 
 class FolderAddSession : public BusyWork {
  public:
-  /// Starts listing the files of `folder` (hidden ones too, no subfolders); the list is
+  enum class Depth { Folder, Tree };
+  /// Starts listing the files of `folder` (hidden ones too): its own files in the system's
+  /// order, or with `Tree` every file under it as WalkFolderTree gives them. The list is
   /// locked until the add ends. Returns at once.
-  FolderAddSession(wxFrame* frame, FileExecList* list, UndoHistory& undo, const wxString& folder);
+  FolderAddSession(wxFrame* frame, FileExecList* list, UndoHistory& undo, const wxString& folder,
+                   Depth depth = Depth::Folder);
   /// A listing still going stops; what was added stays, as one undo step.
   ~FolderAddSession() override;
   FolderAddSession(const FolderAddSession&) = delete;
@@ -31,16 +34,19 @@ class FolderAddSession : public BusyWork {
 
   /// Adds no further file.
   void RequestStop() override;
-  /// Adds the files listed so far; at the end logs how many were added, unlocks the list and
+  /// Adds the files listed so far and shows how many in the status bar; at the end logs how
+  /// many were added (and the subfolders that could not be opened), unlocks the list and
   /// returns true.
   bool Update() override;
 
   /// Files handed to the window at a time, and the most batches that may wait for it.
   static constexpr size_t kBatch = 4096;
   static constexpr size_t kMaxWaiting = 8;
+  /// Subfolders that could not be opened named one by one in the log.
+  static constexpr size_t kMaxNamedUnreadable = 20;
 
  private:
-  void List(const wxString& folder);
+  void List(const wxString& folder, Depth depth);
 
   wxFrame* m_frame;
   FileExecList* m_list;
@@ -55,6 +61,9 @@ class FolderAddSession : public BusyWork {
   std::vector<FileRows> m_waiting;  // batches listed, not yet added
   bool m_notified = false;
   bool m_done = false;
+  std::vector<wxString> m_unreadable;  // lines on subfolders that could not be opened
+  size_t m_unreadableCount = 0;
+  bool m_cut = false;  // the listing ended at a stop, not at its end
   std::atomic<bool> m_stop{false};
   std::thread m_thread;  // last: it starts once everything above exists
 };

@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 
 #include "app/Settings.h"
 #include "core/FileOps.h"
 #include "core/TextUtil.h"
 #include "support/GuiSupport.h"
+#include "support/Platform.h"
 
 namespace {
 using AddCommands = FrameTest;
@@ -139,6 +141,68 @@ TEST_F(AddFolder, ALargeFolderIsOneStepAndLeavesTheWindowFree) {
   Menu(ID_UNDO);
   EXPECT_EQ(Rows(List()), std::vector<wxString>{"/kept/first"});
 }
+
+#ifndef __WINDOWS__
+// A tree of 100,000 files (in a tmpfs of its own where the test may mount one) comes in
+// depth first in name order, beside the window, with its count in the status bar; a link
+// back up the tree is not followed; the add is one undo step. Esc ends a second add at
+// once and keeps what came, as one step too.
+TEST_F(AddFolder, ATreeComesInNameOrderBesideTheWindowAndEscEndsIt) {
+  ScratchDir scratch;
+  SmallTmpfs tmpfs(scratch.Path(), "64m");
+  const int folders = 100, perFolder = 1000;
+  std::vector<wxString> expected;
+  for (int f = folders - 1; f >= 0; --f) {  // made backwards: the order is the add's own
+    const wxString folder = scratch / wxString::Format("d%d", f);
+    ASSERT_TRUE(wxMkdir(folder));
+    for (int i = perFolder - 1; i >= 0; --i)
+      ASSERT_TRUE(WriteBytes(folder + wxString::Format("/f%d.dvi", i), ""));
+  }
+  std::filesystem::create_directory_symlink("..", NativePath(scratch / "d7/up"));
+  for (int f = 0; f < folders; ++f)
+    for (int i = 0; i < perFolder; ++i)
+      expected.push_back(scratch.Path() + wxString::Format("/d%d/f%d.dvi", f, i));
+
+  Start();
+  List()->AppendPath("/kept/first");
+  AnswerFolder(scratch.Path());
+  wxCommandEvent add(wxEVT_MENU, ID_ADD_TREE);
+  m_frame->ProcessWindowEvent(add);
+  EXPECT_TRUE(m_frame->IsRunning());
+  bool sawProgress = false;
+  EXPECT_TRUE(PumpUntil(
+      [&] {
+        if (m_frame->IsRunning() && List()->GetItemCount() > 1)
+          sawProgress |= Status() == wxString::Format(L"%d ファイルを追加しています．（Esc で中止）",
+                                                      List()->GetItemCount() - 1);
+        return !m_frame->IsRunning();
+      },
+      300.0));
+  EXPECT_TRUE(sawProgress) << "the rows came in batches, counted in the status bar";
+  std::vector<wxString> rows = Rows(List());
+  ASSERT_EQ(rows.size(), expected.size() + 1);
+  EXPECT_TRUE(std::equal(expected.begin(), expected.end(), rows.begin() + 1));
+  EXPECT_EQ(LogMessages().back(), wxString(L"100000 ファイルが追加されました．"));
+  EXPECT_EQ(Stored(), scratch.Path());
+  EXPECT_EQ(m_frame->GetUndoHistory().Size(), 1u);
+  Menu(ID_UNDO);
+  EXPECT_EQ(Rows(List()), std::vector<wxString>{"/kept/first"});
+
+  // Esc as soon as the add has begun: the adding ends, what came stays, one step.
+  m_frame->ProcessWindowEvent(add);
+  Menu(ID_STOP);
+  EXPECT_TRUE(PumpUntil([&] { return !m_frame->IsRunning(); }, 300.0));
+  const long kept = List()->GetItemCount() - 1;
+  EXPECT_LT(kept, folders * perFolder);
+  const std::vector<wxString> log = LogMessages();
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_EQ(log[log.size() - 2], wxString(L"追加を中止しました．ここまでのファイルはリストに残ります．"));
+  EXPECT_EQ(log.back(), wxString::Format(L"%ld ファイルが追加されました．", kept));
+  EXPECT_EQ(m_frame->GetUndoHistory().Size(), 1u);
+  Menu(ID_UNDO);
+  EXPECT_EQ(Rows(List()), std::vector<wxString>{"/kept/first"});
+}
+#endif
 
 TEST_F(AddFolder, EmptyMissingAndCancelled) {
   ScratchDir empty;

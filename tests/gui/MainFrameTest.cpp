@@ -63,6 +63,7 @@ TEST_F(MainFrame, MenusCarryEveryItemLabelAndAccelerator) {
   const Item items[] = {
       {0, ID_ADD_FILES, L"ファイルリストに追加 \tCtrl-A"},
       {0, ID_ADD_FOLDER, L"ディレクトリ以下を追加"},
+      {0, ID_ADD_TREE, L"サブフォルダも含めて追加"},
       {0, ID_OPEN_LIST, L"ファイルリストを開く"},
       {0, ID_SAVE_LIST, L"ファイルリストの保存 \tCtrl-S"},
       {0, wxID_SEPARATOR, L""},
