@@ -1,11 +1,14 @@
 #include "app/DndApp.h"
 
+#include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/log.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
+#include "app/InstanceChannel.h"
 #include "app/MainFrame.h"
 #include "app/StartArguments.h"
 #include "app/UiLocale.h"
@@ -13,6 +16,9 @@
 #include "core/Constants.h"
 
 namespace {
+/// How long a second start waits for each answer of the running Kelvane.
+constexpr int kHandOverWaitMs = 3000;
+
 void Print(FILE* stream, const wxString& text) {
   const wxScopedCharBuffer bytes = text.utf8_str();
   fwrite(bytes.data(), 1, bytes.length(), stream);
@@ -36,6 +42,17 @@ bool DndApp::OnInit() {
       Print(stderr, start.text);
       std::exit(2);
   }
+  // A Kelvane already running from this folder (so with this kelvane.ini) takes the paths
+  // and comes to the front; one that does not answer in time is left alone.
+  std::vector<wxString> paths;
+  for (const wxString& given : start.paths) {
+    wxFileName name(given);
+    name.MakeAbsolute();
+    paths.push_back(name.GetFullPath());
+  }
+  const wxString channel = InstanceChannelName(wxGetCwd());
+  if (HandOverPaths(channel, paths, kHandOverWaitMs)) std::exit(0);
+
   InstallLoggingAssertHandler();
   UseDesktopLanguage();
   // Messages from before and after the main window go to standard error, never to a box.
@@ -45,6 +62,7 @@ bool DndApp::OnInit() {
   frame->Show(true);
   SetTopWindow(frame);
   frame->AddStartPaths(start.paths);
+  frame->ListenForLaterStarts(channel);
   return true;
 }
 

@@ -4,6 +4,8 @@
 #include <wx/panel.h>
 #include <wx/sizer.h>
 
+#include <utility>
+
 #include "app/ModalDialogs.h"
 #include "app/NativeDialogs.h"
 #include "app/QuitSignals.h"
@@ -13,8 +15,11 @@
 #include "core/Constants.h"
 #include "core/FileOps.h"
 #include "core/LogPane.h"
+#include "core/Messages.h"
 #include "core/PendingLog.h"
 #include "filelist/FileExecList.h"
+
+wxDEFINE_EVENT(EVT_LATER_START, wxThreadEvent);
 
 wxBEGIN_EVENT_TABLE(vaVorUriri, wxFrame)
   EVT_MENU(ID_ADD_FILES, vaVorUriri::OnAddFiles)
@@ -105,6 +110,7 @@ vaVorUriri::vaVorUriri(wxWindow* parent, const wxString& title, const wxPoint& p
     if (CommandAllowed(event.GetId())) event.Skip();
   });
   Bind(EVT_BUSY_REPORT, &vaVorUriri::OnBusyReport, this);
+  Bind(EVT_LATER_START, &vaVorUriri::OnLaterStart, this);
   InstallQuitSignalHandlers();
   TrackModalDialogs();
   m_signalCheck.SetOwner(this);
@@ -113,6 +119,7 @@ vaVorUriri::vaVorUriri(wxWindow* parent, const wxString& title, const wxPoint& p
 
 vaVorUriri::~vaVorUriri() {
   m_signalCheck.Stop();
+  m_listener.reset();  // no later start is taken by a window that goes
   m_busy.reset();  // a run still going ends with its programs before anything else goes
   RunningProgram::EndLeftovers();  // what a tool left running goes with Kelvane
   // Normally the close handler has saved already; this covers a window deleted otherwise.
@@ -245,7 +252,38 @@ void vaVorUriri::OnBusyReport(wxThreadEvent& WXUNUSED(event)) {
   m_busy.reset();
   UpdateCommandStates();
   // The close box, Ctrl-Q or a signal came meanwhile: the work has stopped, now quit.
-  if (m_quitAfterRun) Destroy();
+  if (m_quitAfterRun) return (void)Destroy();
+  if (!m_waitingStartPaths.empty()) AddStartPaths(std::exchange(m_waitingStartPaths, {}));
+}
+
+void vaVorUriri::ListenForLaterStarts(const wxString& channel) {
+  m_listener = std::make_unique<InstanceListener>(channel, [this](std::vector<wxString> paths) {
+    {
+      const std::lock_guard<std::mutex> hold(m_handedLock);
+      m_handed.push_back(std::move(paths));
+    }
+    wxQueueEvent(this, new wxThreadEvent(EVT_LATER_START));
+  });
+}
+
+void vaVorUriri::OnLaterStart(wxThreadEvent& WXUNUSED(event)) {
+  std::vector<std::vector<wxString>> handed;
+  {
+    const std::lock_guard<std::mutex> hold(m_handedLock);
+    handed.swap(m_handed);
+  }
+  for (std::vector<wxString>& paths : handed) AcceptStartPaths(std::move(paths));
+}
+
+void vaVorUriri::AcceptStartPaths(std::vector<wxString> paths) {
+  if (IsIconized()) Iconize(false);
+  Raise();
+  RequestUserAttention(wxUSER_ATTENTION_INFO);
+  if (paths.empty() || m_quitAfterRun) return;
+  if (!IsRunning()) return AddStartPaths(paths);
+  LogLine(this, wxString::Format(L"ほかの起動から %zu 個のパスを受け取りました．今の処理が終わってから追加します．",
+                                 paths.size()));
+  m_waitingStartPaths.insert(m_waitingStartPaths.end(), paths.begin(), paths.end());
 }
 
 void vaVorUriri::OnQuit(wxCommandEvent& WXUNUSED(event)) { QuitWhenIdle(); }

@@ -15,9 +15,11 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
+#include "app/InstanceChannel.h"
 #include "app/Pickers.h"
 #include "core/Ids.h"
 #include "core/KeyRouting.h"
@@ -48,6 +50,12 @@ class vaVorUriri : public wxFrame {
   /// adds them, a folder's files as "ディレクトリ以下を追加" does; a path that cannot be
   /// added gets a log line with the reason.
   void AddStartPaths(const std::vector<wxString>& paths);
+  /// Listens on `channel` for the paths of a later start in the same start folder; each
+  /// such start's paths come to AcceptStartPaths.
+  void ListenForLaterStarts(const wxString& channel);
+  /// The paths a later start handed over: the window comes to the front and adds them as
+  /// AddStartPaths does, or, while a run, copy or add has the list, once it has ended.
+  void AcceptStartPaths(std::vector<wxString> paths);
   /// The window of a row's output, once one was shown.
   RowOutputView* GetOutputView() const { return m_outputView; }
   /// Tells the end of a long run, unless the window is the active one: a desktop notice and
@@ -128,6 +136,7 @@ class vaVorUriri : public wxFrame {
   /// The work has something to show; at its end it goes, the commands come back and a
   /// quit asked for meanwhile is carried out.
   void OnBusyReport(wxThreadEvent& event);
+  void OnLaterStart(wxThreadEvent& event);
   /// An undo step around one command's change of the rows (see UndoStep).
   UndoStep ListChange();
   /// Whether the menu command `id` can be given now: during a run, a copy or an add only
@@ -171,6 +180,10 @@ class vaVorUriri : public wxFrame {
   UnfinishedRecord m_unfinished;  ///< beside kelvane.ini
   RowOutputs m_rowOutputs;
   wxWeakRef<RowOutputView> m_outputView;
+  std::vector<wxString> m_waitingStartPaths;  ///< handed over while the list was busy
+  std::mutex m_handedLock;
+  std::vector<std::vector<wxString>> m_handed;  ///< from the listener, not yet taken
+  std::unique_ptr<InstanceListener> m_listener;  ///< last: it goes first
 
   wxDECLARE_EVENT_TABLE();
 };

@@ -25,7 +25,8 @@ start() {
   win=""
   for _ in $(seq 200); do
     kill -0 "$pid" 2>/dev/null || die "kelvane $* ended while starting: $(cat "$work"/std*.txt)"
-    win=$(xdotool search --onlyvisible --pid "$pid" --name '^Kelvane$' 2>/dev/null | head -n1) || true
+    # --all: a window must have the pid and the name (xdotool's default takes either).
+    win=$(xdotool search --all --onlyvisible --pid "$pid" --name '^Kelvane$' 2>/dev/null | head -n1) || true
     [ -n "$win" ] && return 0
     sleep 0.1
   done
@@ -124,11 +125,15 @@ answer() {  # what the dialog is (for messages), text to type
   # The dialog takes the keyboard focus when it opens; the keys go where the focus is.
   sleep 0.3
   { timeout 10 xdotool key --clearmodifiers ctrl+a &&
-    timeout 10 xdotool type "$2" &&
-    timeout 10 xdotool key Return; } || die "xdotool could not answer \"$1\""
-  for _ in $(seq 100); do
-    [ -z "$(dialog)" ] && return 0
-    sleep 0.1
+    timeout 10 xdotool type "$2"; } || die "xdotool could not answer \"$1\""
+  # GTK's file chooser ignores Return while it is still reading its folder: press it again
+  # while the dialog stays.
+  for _ in 1 2 3 4 5; do
+    timeout 10 xdotool key Return || die "xdotool could not answer \"$1\""
+    for _ in $(seq 50); do
+      [ -z "$(dialog)" ] && return 0
+      sleep 0.1
+    done
   done
   die "dialog \"$1\" still open after Return"
 }
@@ -158,6 +163,38 @@ answer "the command settings" dvipdfmx
 quit
 grep -qx 'filter_parameter_increment=5' "$work/kelvane.ini" || fail "the filter's increment was not 5"
 grep -qx 'exec=dvipdfmx' "$work/kelvane.ini" || fail "the typed program was not kept"
+
+# One window a start folder: a later start in the same folder hands its paths to the
+# running Kelvane and ends with status 0, without a window; the list saved from the first
+# one holds them after its own rows. A first one that does not answer (stopped) leaves the
+# later start to come up as usual.
+rm -f "$work/kelvane.ini"
+mkdir -p "$work/files"
+touch "$work/files/a b.dvi" "$work/files/日本語.dvi" "$work/-n.dvi" "$work/files/first.dvi"
+start files/first.dvi
+first=$pid
+first_win=$win
+began=$(date +%s%N)
+rc=0
+(cd "$work" && timeout 60 "$kelvane" "files/a b.dvi" files/日本語.dvi files/missing.dvi -- -n.dvi \
+   >"$work/later.txt" 2>&1) || rc=$?
+handed_ms=$(( ($(date +%s%N) - began) / 1000000 ))
+[ "$rc" -eq 0 ] || fail "the later start ended with status $rc: $(cat "$work/later.txt")"
+key ctrl+s
+answer "the list's save" list.txt  # the chooser opens in the start folder
+expected_list=$(printf '%s\n' "$work/files/first.dvi" "$work/files/a b.dvi" "$work/files/日本語.dvi" "$work/-n.dvi")
+for _ in $(seq 100); do [ -s "$work/list.txt" ] && break; sleep 0.1; done
+[ "$(cat "$work/list.txt" 2>/dev/null)" = "$expected_list" ] ||
+  fail "the first window's list after a later start: $(cat "$work/list.txt" 2>/dev/null)"
+echo "a later start handed its paths over in $handed_ms ms"
+kill -STOP "$first"
+start "files/a b.dvi"
+[ "$pid" != "$first" ] || fail "the later start did not come up while the first was stopped"
+quit
+kill -CONT "$first"
+pid=$first
+win=$first_win
+quit
 
 [ "$failures" -eq 0 ] || exit 1
 echo "kelvane started, answered its accelerators and kept its settings"

@@ -6,6 +6,7 @@
 #include <wx/timer.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -96,6 +97,33 @@ TEST_F(RunControl, ProgressShowsRowsDoneTheCurrentFileAndTheTitle) {
   EXPECT_EQ(m_frame->GetTitle(), wxString("Kelvane"));
   EXPECT_EQ(Status(), wxString("Run 3 files."));  // nothing failed: the usual closing text
   EXPECT_EQ(Column(List(), 3), (std::vector<wxString>{L"成功", L"成功", L"成功"}));
+}
+
+// Paths a later start hands over during a run wait for its end: a log line says so at
+// once, and the rows come when the run is over.
+TEST_F(RunControl, PathsHandedOverDuringARunComeAfterIt) {
+  Start();
+  ScratchDir files;
+  Script("sleep 0.3");
+  List()->AppendPath(files / "a.dvi");
+  ASSERT_TRUE(WriteBytes(files / L"後 b.dvi", "x"));
+  long rowsDuring = -1;
+  When([this] { return m_frame->IsRunning(); },
+       [&] {
+         m_frame->AcceptStartPaths({files / L"後 b.dvi"});
+         rowsDuring = List()->GetItemCount();
+       });
+  Menu(ID_RUN);
+  EXPECT_TRUE(Ready());
+  EXPECT_EQ(rowsDuring, 1);
+  const std::vector<wxString> log = LogMessages();
+  EXPECT_NE(std::find(log.begin(), log.end(),
+                      wxString(L"ほかの起動から 1 個のパスを受け取りました．今の処理が終わってから追加します．")),
+            log.end());
+  EXPECT_EQ(log.back(), wxString(L"1 ファイルが追加されました．"));
+  ASSERT_EQ(List()->GetItemCount(), 2);
+  EXPECT_EQ(List()->GetRowPath(1), files / L"後 b.dvi");
+  EXPECT_EQ(m_frame->GetUndoHistory().Size(), 1u);  // the add; a run is no undo step
 }
 
 // Stop ends the running program and its group and starts no further row; a program that
