@@ -48,6 +48,9 @@ desktop="$root/usr/share/applications/kelvane.desktop"
 desktop-file-validate "$desktop" || fail "desktop-file-validate rejects kelvane.desktop"
 appstream-util validate-relax --nonet "$root/usr/share/metainfo/kelvane.metainfo.xml" >/dev/null ||
   fail "appstream-util rejects kelvane.metainfo.xml"
+appstreamcli validate --no-net "$root/usr/share/metainfo/kelvane.metainfo.xml" >/dev/null ||
+  fail "appstreamcli rejects kelvane.metainfo.xml:"$'\n'"$(appstreamcli validate --no-net \
+    "$root/usr/share/metainfo/kelvane.metainfo.xml" 2>&1)"
 grep -q '<launchable type="desktop-id">kelvane.desktop</launchable>' \
   "$root/usr/share/metainfo/kelvane.metainfo.xml" || fail "metainfo does not launch kelvane.desktop"
 
