@@ -38,11 +38,13 @@
 #include <thread>
 #include <vector>
 
+#include "app/InstanceChannel.h"
 #include "app/MainFrame.h"
 #include "bench/BenchDialogs.h"
 #include "core/Constants.h"
 #include "core/Ids.h"
 #include "filelist/FileExecList.h"
+#include "filelist/FolderTree.h"
 
 extern char** environ;
 namespace fs = std::filesystem;
@@ -444,6 +446,23 @@ fs::path NumberedFolder(const fs::path& data, int n) {
   return dir;
 }
 
+/// A tree of n empty .dvi files under `data`: 10 folders of 10 subfolders, n / 100 files in
+/// each subfolder; made once and kept, as NumberedFolder.
+fs::path NumberedTree(const fs::path& data, int n) {
+  const fs::path dir = data / ("tree" + std::to_string(n));
+  const fs::path made = data / ("tree" + std::to_string(n) + ".made");
+  if (fs::exists(made)) return dir;
+  fs::remove_all(dir);
+  for (int i = 0; i < n; ++i) {
+    const fs::path sub = dir / ("part" + std::to_string(i / (n / 10))) /
+                         ("fig" + std::to_string(i / (n / 100) % 10));
+    if (i % (n / 100) == 0) fs::create_directories(sub);
+    Touch(sub / ("f" + std::to_string(i % (n / 100)) + ".dvi"));
+  }
+  Touch(made);
+  return dir;
+}
+
 class Bench {
  public:
   Bench(fs::path root, fs::path data, bool sideBySide)
@@ -452,6 +471,8 @@ class Bench {
   void RunCase();
   void CaptureCase();
   void AddCase(int n, int reps, bool lateness);
+  void TreeCase(int n, int reps);
+  void HandOverCase(const std::string& self, int reps);
   void TrimCases(int n, int reps);
   void SaveCase(int n, int reps);
   void StartCase(const std::string& self, int reps);
@@ -683,6 +704,88 @@ void Bench::AddCase(int n, int reps, bool lateness) {
     m_results.push_back(lateMax);
     m_results.push_back(lateMedian);
   }
+}
+
+// "サブフォルダも含めて追加" of a tree of n files, beside `find | sort -V` into a file (the
+// shell's way to such a list) and the walk alone on a thread (the limit), with the
+// window's lateness meanwhile.
+void Bench::TreeCase(int n, int reps) {
+  const fs::path dir = NumberedTree(m_data, n);
+  const std::string size = std::to_string(n) + " files";
+  Result r{"add tree", size}, lateMax{"tree: late max", size};
+  for (int rep = 0; rep < reps; ++rep) {
+    vaVorUriri* frame = NewFrame(m_root / "start");
+    const wxString folder(dir.string());
+    frame->GetPickers().chooseFolder = [&](wxWindow*, const wxString&, const wxString&) {
+      return std::optional<wxString>(folder);
+    };
+    {
+      LatenessProbe probe(frame);
+      probe.Start();
+      const auto t0 = Clock::now();
+      Menu(frame, ID_ADD_TREE);
+      Settle(frame, n, "add tree");
+      r.kelvane.push_back(Ms(t0));
+      probe.Finish();
+      lateMax.kelvane.push_back(Max(probe.Late()));
+    }
+    CloseFrame(frame);
+  }
+  const std::string out = (m_root / "find.txt").string();
+  for (int rep = 0; m_sideBySide && rep < reps; ++rep)
+    r.peer.push_back(TimeSpawn(
+        {"bash", "-c", "find \"$1\" -type f | sort -V > \"$2\"", "bash", dir.string(), out}));
+  for (int rep = 0; m_sideBySide && rep < reps; ++rep) {
+    size_t count = 0;
+    const auto t0 = Clock::now();
+    std::thread walker([&] {
+      WalkFolderTree(
+          wxString(dir.string()), [&](const wxString&) { return ++count, true; },
+          [](const wxString&, const wxString&) {});
+    });
+    walker.join();
+    r.limit.push_back(Ms(t0));
+    if (count != static_cast<size_t>(n)) std::fprintf(stderr, "tree: walked %zu\n", count);
+  }
+  m_results.push_back(r);
+  m_results.push_back(lateMax);
+}
+
+// A later start in the window's start folder: from its spawn until its path is a row of the
+// running window, beside starting a second window (what a later start did before).
+void Bench::HandOverCase(const std::string& self, int reps) {
+  Result r{"hand over", "1 path"};
+  const fs::path dir = m_root / "handover";
+  fs::create_directories(dir);
+  const fs::path file = dir / "a.dvi";
+  Touch(file);
+  wxSetWorkingDirectory(dir.string());
+  vaVorUriri* frame = NewFrame(dir);
+  frame->ListenForLaterStarts(InstanceChannelName(wxString(dir.string())));
+  for (int rep = 0; rep < reps; ++rep) {
+    const long before = Rows(frame);
+    const auto t0 = Clock::now();
+    pid_t pid = -1;
+    std::string mode = "hand-over", folder = dir.string(), path = file.string();
+    char* argv[] = {const_cast<char*>(self.c_str()), mode.data(), folder.data(), path.data(),
+                    nullptr};
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ) != 0) break;
+    Settle(frame, before + 1, "hand over");
+    r.kelvane.push_back(Ms(t0));
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+      std::fprintf(stderr, "hand over: the later start ended with %d\n", status);
+  }
+  CloseFrame(frame);
+  const fs::path other = m_root / "handover-peer";
+  fs::create_directories(other);
+  wxSetWorkingDirectory(other.string());
+  for (int rep = 0; m_sideBySide && rep < reps; ++rep) {
+    fs::remove(other / "kelvane.ini");
+    r.peer.push_back(TimeSpawn({self, "start-kelvane"}));
+  }
+  m_results.push_back(r);
 }
 
 // The list commands on n rows, every second one a .dvi: remove other extensions, filter by
@@ -1030,8 +1133,8 @@ class BenchApp : public wxApp {
 };
 
 // The groups of cases, in the order they run; KELVANE_BENCH_CASES="run,add" picks some.
-const char* const kCaseNames[] = {"run",   "capture", "add",      "trim", "save",
-                                  "start", "memory",  "parallel", "stop", "output"};
+const char* const kCaseNames[] = {"run",   "capture", "add",      "tree", "trim", "save",
+                                  "start", "hand-over", "memory", "parallel", "stop", "output"};
 
 bool Wanted(const char* name) {
   const char* only = std::getenv("KELVANE_BENCH_CASES");
@@ -1175,7 +1278,14 @@ int main(int argc, char** argv) {
   if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) return 2;
   delete wxLog::SetActiveTarget(new wxLogStderr);
   int rc = 0;
-  if (mode == "output-kelvane" || mode == "output-limit") {
+  if (mode == "hand-over" && argc == 4) {
+    // `hand-over FOLDER PATH`: a later start (past the toolkit's start, as the program's)
+    // hands PATH to the window listening for FOLDER.
+    rc = HandOverPaths(InstanceChannelName(wxString::FromUTF8(argv[2])),
+                       {wxString::FromUTF8(argv[3])}, 10000)
+             ? 0
+             : 1;
+  } else if (mode == "output-kelvane" || mode == "output-limit") {
     OutputChild(mode);
   } else if (mode == "mem-kelvane" || mode == "mem-bare") {
     MemoryChild(mode, argc > 2 ? argv[2] : "", argc > 3 ? std::atoi(argv[3]) : 100000);
@@ -1197,12 +1307,14 @@ int main(int argc, char** argv) {
       bench.AddCase(10000, 3, false);
       bench.AddCase(100000, quick ? 1 : 3, true);
     }
+    if (Wanted("tree")) bench.TreeCase(100000, quick ? 1 : 3);
     if (Wanted("trim")) {
       bench.TrimCases(10000, 3);
       bench.TrimCases(100000, quick ? 1 : 2);
     }
     if (Wanted("save")) bench.SaveCase(100000, quick ? 1 : 3);
     if (Wanted("start")) bench.StartCase(self, quick ? 2 : 7);
+    if (Wanted("hand-over")) bench.HandOverCase(self, quick ? 2 : 7);
     if (Wanted("memory")) bench.MemoryCase(self, 100000);
     if (Wanted("parallel")) bench.ParallelCases(quick ? 1 : 2);
     if (Wanted("stop")) bench.StopCase(quick ? 1 : 3);
