@@ -29,18 +29,27 @@ constexpr bool kWindows = false;
 
 const wxMBConv& FileNameConv() { return kWindows ? wxConvUTF8 : *wxConvFileName; }
 
-// The text in the system's code page, character by character where the whole does not fit.
-std::string CodePageBytes(const wxString& text) {
+// The text in the system's code page, character by character where the whole does not fit:
+// a character that has no place in it (a surrogate pair is one character) becomes one "?"
+// and sets `lossy`.
+std::string CodePageBytes(const wxString& text, bool* lossy) {
   const wxCharBuffer whole = text.mb_str(wxConvLocal);
   if (whole.length() > 0 || text.empty()) return std::string(whole.data(), whole.length());
+  const std::wstring wide = text.ToStdWstring();
   std::string out;
-  for (wxUniChar c : text) {
-    const wxCharBuffer one = wxString(c).mb_str(wxConvLocal);
+  for (size_t i = 0; i < wide.size();) {
+    size_t units = 1;
+    if (sizeof(wchar_t) == 2 && wide[i] >= 0xD800 && wide[i] <= 0xDBFF && i + 1 < wide.size() &&
+        wide[i + 1] >= 0xDC00 && wide[i + 1] <= 0xDFFF)
+      units = 2;
+    const wxCharBuffer one = wxString(wide.substr(i, units)).mb_str(wxConvLocal);
     if (one.length() > 0) {
       out.append(one.data(), one.length());
     } else {
       out += '?';
+      if (lossy) *lossy = true;
     }
+    i += units;
   }
   return out;
 }
@@ -57,8 +66,8 @@ wxString FromFileNameBytes(const std::string& bytes) {
   return wxString(bytes.data(), FileNameConv(), bytes.size());
 }
 
-std::string TextFileLine(const wxString& text) {
-  if (kWindows) return CodePageBytes(text) + "\r\n";
+std::string TextFileLine(const wxString& text, bool* lossy) {
+  if (kWindows) return CodePageBytes(text, lossy) + "\r\n";
   return FileNameBytes(text) + "\n";
 }
 

@@ -21,8 +21,9 @@ wxString FromFileNameBytes(const std::string& bytes);
 
 /// One line of a text file made for the user's other programs (the saved list): on
 /// Windows in the system's ANSI code page (CP932 on Japanese Windows), a character that
-/// has no place in it as "?", ended by CR LF; elsewhere the file-name bytes and a LF.
-std::string TextFileLine(const wxString& text);
+/// has no place in it as one "?" (which sets `lossy`), ended by CR LF; elsewhere the
+/// file-name bytes, which keep every name, and a LF.
+std::string TextFileLine(const wxString& text, bool* lossy = nullptr);
 /// The lines of such a file, read back: LF or CR LF ends, empty lines left out; on Windows
 /// a line that is no text of the code page is left out too.
 std::vector<wxString> TextFileLines(const std::string& bytes);

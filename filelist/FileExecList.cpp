@@ -136,8 +136,8 @@ int FileExecList::RemoveOtherExtensions(const wxString& extension) {
   return static_cast<int>(count);
 }
 
-bool FileExecList::SaveList(const wxString& path) {
-  return ReplaceFileContents(path, m_rows.SaveBytes());
+bool FileExecList::SaveList(const wxString& path, std::vector<wxString>* lossy) {
+  return ReplaceFileContents(path, m_rows.SaveBytes(lossy));
 }
 
 void FileExecList::FilterByNumber(int increment) {

@@ -39,8 +39,9 @@ class FileExecList : public wxListCtrl {
 
   /// Deletes every row whose extension is not `extension` (any case); gives the count.
   int RemoveOtherExtensions(const wxString& extension);
-  /// Writes one row path per line; true when the whole file was written.
-  bool SaveList(const wxString& path);
+  /// Writes one row path per line; true when the whole file was written. The paths the
+  /// file's code could not hold exactly go to `lossy` when given.
+  bool SaveList(const wxString& path, std::vector<wxString>* lossy = nullptr);
   /// Keeps the rows whose number field is a multiple of `increment` (never 0).
   void FilterByNumber(int increment);
   /// Deletes every row whose result is not a failure; gives the count.

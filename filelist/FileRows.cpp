@@ -216,9 +216,14 @@ void FileRows::SortByInsertion() {
   ++m_revision;
 }
 
-std::string FileRows::SaveBytes() const {
+std::string FileRows::SaveBytes(std::vector<wxString>* lossy) const {
   std::string bytes;
-  for (const Row& row : m_rows) bytes += TextFileLine(Unpack(row.path));
+  for (const Row& row : m_rows) {
+    const wxString path = Unpack(row.path);
+    bool changed = false;
+    bytes += TextFileLine(path, &changed);
+    if (changed && lossy) lossy->push_back(path);
+  }
   return bytes;
 }
 

@@ -75,8 +75,9 @@ class FileRows {
   long RemoveDuplicates(const std::function<wxString(const wxString& path)>& identity);
   bool NextSortAscending() const { return m_sortAscending; }
 
-  /// One path per line in the text file's form (TextFileLine).
-  std::string SaveBytes() const;
+  /// One path per line in the text file's form (TextFileLine); the paths that could not
+  /// be written exactly go to `lossy` when given.
+  std::string SaveBytes(std::vector<wxString>* lossy = nullptr) const;
 
   /// Every row and the next sort direction, for undo.
   ListSnapshot TakeSnapshot() const;

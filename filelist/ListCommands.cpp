@@ -11,6 +11,9 @@
 
 namespace {
 wxString ClearedMessage(int count) { return wxString::Format(wxS("Clear %d files."), count); }
+
+// The saved list's paths named one by one in the log; the rest are counted.
+constexpr size_t kMaxNamedLossy = 20;
 }  // namespace
 
 void vaVorUriri::OnSaveList(wxCommandEvent& WXUNUSED(event)) {
@@ -19,10 +22,21 @@ void vaVorUriri::OnSaveList(wxCommandEvent& WXUNUSED(event)) {
       m_pickers.chooseSaveFile(this, L"ファイルリストの保存", L"テキストファイル(*.txt)|*.txt");
   if (!path) return;
   ShowStatus(this, wxFileName(*path).GetFullName());
-  const bool saved = m_fileList->SaveList(*path);
-  ShowStatus(this,
-             wxString::Format(saved ? wxS("It saves as %s.") : wxS("Error, It hasn't saved as %s."),
-                              *path));
+  std::vector<wxString> lossy;
+  const bool saved = m_fileList->SaveList(*path, &lossy);
+  wxString status =
+      wxString::Format(saved ? wxS("It saves as %s.") : wxS("Error, It hasn't saved as %s."), *path);
+  if (saved && !lossy.empty()) {
+    // Windows writes the list in the system's code page, which cannot hold every name.
+    for (size_t i = 0; i < lossy.size() && i < kMaxNamedLossy; ++i)
+      LogLine(this, wxString::Format(L"%s はファイルの文字コードにない文字を含むので，その文字を ? にして書きました．",
+                                     lossy[i]));
+    if (lossy.size() > kMaxNamedLossy)
+      LogLine(this, wxString::Format(L"ほかに %zu 個のパスも文字を ? にして書きました．",
+                                     lossy.size() - kMaxNamedLossy));
+    status += wxString::Format(L" %zu 個のパスは文字を ? にして書きました．", lossy.size());
+  }
+  ShowStatus(this, status);
 }
 
 void vaVorUriri::OnClearList(wxCommandEvent& WXUNUSED(event)) {

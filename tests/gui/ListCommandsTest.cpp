@@ -358,10 +358,7 @@ TEST_F(SaveList, WritesEachRowPathAndALineFeedInRowOrder) {
                                0,
                                "/d/a.dvi\r\n/\x83\x66\x81\x5b\x83\x5e/\x8e\xca\x90\x5e 1.jpg\r\n"},
                               {"empty list", {}, 0, ""},
-                              {"outside the code page",
-                               {L"/d/\u2603 x.dvi", "/d/100%s"},
-                               0,
-                               "/d/? x.dvi\r\n/d/100%s\r\n"},
+                              {"a percent sign", {"/d/100%s"}, 0, "/d/100%s\r\n"},
                               {"after header clicks",
                                {"/d/1", "/d/2", "/d/3"},
                                2,
@@ -392,6 +389,43 @@ TEST_F(SaveList, WritesEachRowPathAndALineFeedInRowOrder) {
     Close();
   }
   EXPECT_EQ(m_asked, 4);
+}
+
+// Names the list's code cannot hold: on Windows (the system's code page) a character outside
+// it is written as one "?" (a surrogate pair too), each such path gets a log line, up to 20,
+// then a count, and the status bar gives the number. Elsewhere every name is kept.
+TEST_F(SaveList, NamesTheFileCannotHoldAreNamedAndCounted) {
+  ScratchDir out;
+  const wxString target = out / "list.txt";
+  std::vector<wxString> rows = {L"/d/日本語.dvi", L"/d/caf\u00e9.dvi", L"/d/\ud55c.dvi",
+                                wxString::FromUTF8("/d/\xf0\x9f\x98\x80.dvi"),
+                                wxString::FromUTF8("/d/\xf0\xa0\xae\xb7野家.dvi")};
+  for (int i = 0; i < 19; ++i) rows.push_back(wxString::Format(L"/e/\u2603%02d.dvi", i));
+  Start();
+  AppendRows(List(), rows);
+  AnswerSave(target);
+  Menu(ID_SAVE_LIST);
+  if (!kOnWindows) {
+    std::string bytes;
+    for (const wxString& row : rows) bytes += FileNameBytes(row) + "\n";
+    EXPECT_EQ(ReadBytes(target), bytes);
+    EXPECT_EQ(Status(), wxString::Format("It saves as %s.", target));
+    EXPECT_TRUE(LogMessages().empty());
+    return;
+  }
+  std::string bytes =
+      "/d/\x93\xfa\x96\x7b\x8c\xea.dvi\r\n/d/caf?.dvi\r\n/d/?.dvi\r\n/d/?.dvi\r\n"
+      "/d/?\x96\xec\x89\xc6.dvi\r\n";
+  for (int i = 0; i < 19; ++i) bytes += wxString::Format("/e/?%02d.dvi\r\n", i).ToStdString();
+  EXPECT_EQ(ReadBytes(target), bytes);
+  std::vector<wxString> lines;
+  for (size_t i = 1; i < 21; ++i)
+    lines.push_back(rows[i] +
+                    L" はファイルの文字コードにない文字を含むので，その文字を ? にして書きました．");
+  lines.push_back(L"ほかに 3 個のパスも文字を ? にして書きました．");
+  EXPECT_EQ(LogMessages(), lines);
+  EXPECT_EQ(Status(), wxString::Format("It saves as %s.", target) +
+                          L" 23 個のパスは文字を ? にして書きました．");
 }
 
 TEST_F(SaveList, AFailedSaveIsReportedAndCancelChangesNothing) {
