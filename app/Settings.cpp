@@ -1,12 +1,15 @@
 #include "app/Settings.h"
 
 #include <wx/filefn.h>
+#include <wx/log.h>
 #include <wx/mstream.h>
+#include <wx/utils.h>
 
 #include <cerrno>
-#include <cstring>
+#include <optional>
 #include <string>
 
+#include "app/SettingsText.h"
 #include "core/Constants.h"
 #include "core/FileOps.h"
 #include "core/SafeSave.h"
@@ -16,38 +19,88 @@ wxString SettingsFilePath(const wxString& startFolder) {
 }
 
 namespace {
-// UTF-8 in which a byte that is not valid UTF-8 (a value edited in another encoding) stands
-// for itself and is written back as it was, and a leading byte-order mark is skipped. The
-// toolkit's default would read such a file as Latin-1 and then fail to save any Japanese
-// value, losing the settings.
-class Utf8KeepingBytes : public wxMBConvUTF8 {
- public:
-  Utf8KeepingBytes() : wxMBConvUTF8(MAP_INVALID_UTF8_TO_PUA) {}
-  size_t ToWChar(wchar_t* dst, size_t dstLen, const char* src,
-                 size_t srcLen = wxNO_LEN) const override {
-    const size_t len = srcLen == wxNO_LEN && src ? std::strlen(src) : srcLen;
-    if (src && len != wxNO_LEN && len >= 3 && std::memcmp(src, "\xEF\xBB\xBF", 3) == 0) {
-      src += 3;
-      if (srcLen != wxNO_LEN) srcLen -= 3;
-    }
-    return wxMBConvUTF8::ToWChar(dst, dstLen, src, srcLen);
-  }
-  wxMBConv* Clone() const override { return new Utf8KeepingBytes; }
-};
+// Larger than any settings file a person writes; a larger one is not read.
+constexpr std::size_t kMaxSettingsBytes = 16 * 1024 * 1024;
 
-const wxMBConv& SettingsEncoding() {
-  static Utf8KeepingBytes utf8KeepingBytes;
-  return utf8KeepingBytes;
+// The text keys, whose values a person may type with Windows paths in them.
+const Setting<wxString>* const kTextKeys[] = {&keys::kExec,      &keys::kOption,
+                                             &keys::kExtension, &keys::kOutputExt,
+                                             &keys::kOutputPipe, &keys::kMadeExt};
+
+// The value of `key` as written in the file's first lines (before any [group]), without
+// the toolkit's unescaping; nothing when the key is not there or its value is quoted.
+std::optional<wxString> RawValue(const wxString& text, const wxString& key) {
+  size_t start = 0;
+  while (start < text.length()) {
+    size_t end = text.find_first_of("\r\n", start);
+    if (end == wxString::npos) end = text.length();
+    const wxString line = text.substr(start, end - start).Strip(wxString::both);
+    start = end + 1;
+    if (line.StartsWith("[")) break;
+    const size_t eq = line.find('=');
+    if (eq == wxString::npos || line.substr(0, eq).Strip(wxString::both) != key) continue;
+    const wxString value = line.substr(eq + 1).Strip(wxString::both);
+    if (value.StartsWith("\"")) return std::nullopt;
+    return value;
+  }
+  return std::nullopt;
+}
+
+// A backslash that the toolkit's reading drops or turns into a control character: any one
+// not followed by a second backslash or a quote.
+bool HasLoneBackslash(const wxString& raw) {
+  for (size_t i = 0; i < raw.length(); ++i) {
+    if (raw[i] != '\\') continue;
+    if (i + 1 < raw.length() && (raw[i + 1] == '\\' || raw[i + 1] == '"')) {
+      ++i;
+      continue;
+    }
+    return true;
+  }
+  return false;
+}
+
+// A value typed with single backslashes, as Windows paths are written, loses them on
+// reading (and "\r", "\t", "\n" become control characters). A program path that names a
+// file only as typed is taken as typed (and saved with the backslashes doubled); any other
+// such value gets a log line saying how to write it.
+void MendLoneBackslashes(wxFileConfig& config, const wxString& text) {
+  for (const Setting<wxString>* key : kTextKeys) {
+    const std::optional<wxString> raw = RawValue(text, key->key);
+    if (!raw || !HasLoneBackslash(*raw)) continue;
+    if (key == &keys::kExec && !wxFileExists(Read(config, *key)) &&
+        wxFileExists(wxExpandEnvVars(*raw))) {
+      config.Write(key->key, *raw);
+      wxLogWarning(L"kelvane.ini の %s の値 %s は \\ を 1 つずつで書かれているので，書かれたとおりのパスとして読みました．（kelvane.ini では \\ を \\\\ と 2 つ重ねて書きます）",
+                   key->key, *raw);
+    } else {
+      wxLogWarning(L"kelvane.ini の %s の値 %s には 1 つだけの \\ があり，読むと消えるか制御文字になります．kelvane.ini では \\ を \\\\ と 2 つ重ねて書いてください．",
+                   key->key, *raw);
+    }
+  }
 }
 }  // namespace
 
 std::unique_ptr<wxFileConfig> OpenSettingsStore(const wxString& path) {
-  auto config = std::make_unique<wxFileConfig>(kAppName, kVendorName, path, wxString(),
-                                               wxCONFIG_USE_LOCAL_FILE, SettingsEncoding());
+  // Read here, not by the toolkit: the file's encoding is the platform's
+  // (SettingsTextFromBytes), and what cannot be read is said.
+  int error = 0;
+  std::optional<std::string> bytes = ReadRegularFile(path, kMaxSettingsBytes + 1, &error);
+  if (!bytes && error != ENOENT)
+    wxLogWarning(L"設定ファイル %s を読めません．（%s）既定の設定を使います．", path,
+                 SystemReason(error));
+  if (bytes && bytes->size() > kMaxSettingsBytes) {
+    wxLogWarning(L"設定ファイル %s は大きすぎるので読みません．既定の設定を使います．", path);
+    bytes.reset();
+  }
+  const wxString text = bytes ? SettingsTextFromBytes(*bytes) : wxString();
+  const wxScopedCharBuffer utf8 = text.utf8_str();
+  wxMemoryInputStream stream(utf8.data(), utf8.length());
+  auto config = std::make_unique<wxFileConfig>(stream, wxConvUTF8);
   config->SetRecordDefaults(false);
-  // The toolkit's own save replaces a symlink by a file and overwrites a read-only file;
-  // FlushSettingsStore saves instead.
+  // Nothing is saved but by FlushSettingsStore, which keeps a symlink and a read-only file.
   config->DisableAutoSave();
+  MendLoneBackslashes(*config, text);
   return config;
 }
 
@@ -114,14 +167,14 @@ void WriteStartupSettings(wxConfigBase& config, const StartupSettings& s) {
 
 bool FlushSettingsStore(wxFileConfig& config, const wxString& path, wxString* reason) {
   wxMemoryOutputStream text;
-  if (!config.Save(text, SettingsEncoding())) {
+  if (!config.Save(text, wxConvUTF8)) {
     if (reason) *reason = SystemReason(ENOMEM);
     return false;
   }
   const wxStreamBuffer& buffer = *text.GetOutputStreamBuffer();
-  const std::string bytes(static_cast<const char*>(buffer.GetBufferStart()),
-                          static_cast<size_t>(text.GetLength()));
-  const std::optional<wxString> failure = SaveFileSafely(path, bytes);
+  const wxString saved = wxString::FromUTF8(static_cast<const char*>(buffer.GetBufferStart()),
+                                            static_cast<size_t>(text.GetLength()));
+  const std::optional<wxString> failure = SaveFileSafely(path, SettingsBytesFromText(saved));
   if (failure && reason) *reason = *failure;
   return !failure;
 }

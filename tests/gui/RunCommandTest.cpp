@@ -121,6 +121,37 @@ TEST_F(RunCommand, EachNameReachesTheProgramExactlyInItsOwnFolder) {
             tool + L" -v $'caf\\xe9 \\xff.dvi' -o $'caf\\xe9 \\xff.pdf' を実行中．．．");
 }
 
+// A settings file written by hand, as a Windows user writes it: the program's path with
+// single backslashes and Japanese options in the system's code page (Notepad's "ANSI",
+// CP932 here; ソ and 表 each end in the byte of a backslash). Elsewhere the file is UTF-8 and
+// the backslash is in the program's name. The program runs with the arguments as written.
+TEST_F(RunCommand, AHandWrittenSettingsFileReachesTheProgramAsWritten) {
+  ScratchDir tools, files;
+  const wxString program =
+      kOnWindows ? tools.Path() + "\\rec\\recorder.exe" : tools.Path() + "/rec\\recorder";
+  if (kOnWindows) {
+    ASSERT_TRUE(wxMkdir(tools / "rec"));
+  }
+  std::filesystem::copy_file(NativePath(TestTool("record-args")), NativePath(program));
+  const std::string option =
+      kOnWindows ? std::string("-title \"\x93\xfa\x96{\x8c\xea \x83^\x83" "C\x83g\x83\x8b\" "
+                               "\x83\x5c\x95\x5c")
+                 : std::string(wxString(L"-title \"日本語 タイトル\" ソ表").utf8_str());
+  ASSERT_TRUE(WriteBytes(*m_start / "kelvane.ini", "exec=" + FileNameBytes(program) +
+                                                       "\r\noption=" + option + "\r\n"));
+  Start();
+  const std::vector<wxString> log = LogMessages();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_NE(log[0].Find(L"書かれたとおりのパスとして読みました"), wxNOT_FOUND) << log[0];
+  EXPECT_EQ(m_frame->GetExecSettings().exec, program);
+  Recording recording;
+  List()->AppendPath(files / "a.dvi");
+  Menu(ID_RUN);
+  const std::vector<Record> expected = {
+      {Real(files.Path()), {"-title", FileNameBytes(L"日本語 タイトル"), FileNameBytes(L"ソ表"), "a.dvi"}}};
+  EXPECT_EQ(recording.Records(), expected);
+}
+
 TEST_F(RunCommand, ACommandThatArrivesDuringARunIsDroppedNotKeptForAfterIt) {
   Start();
   ScratchDir files;

@@ -253,3 +253,129 @@ TEST(Settings, AFileThatCannotBeWrittenStaysAsItIsAndTheReasonIsGiven) {
   }
 }
 }  // namespace
+
+namespace {
+// A value typed with single backslashes, the Windows way: a program path that names a file
+// only as typed is taken as typed (and saved with its backslashes doubled); any other value
+// with a lone backslash gets one line saying how to write it; doubled backslashes and quoted
+// values are read by the usual rules without a word.
+TEST(Settings, LoneBackslashesAreTakenAsTypedForAProgramAndReportedElsewhere) {
+  ScratchDir dir;
+  // Windows's own separators; elsewhere a backslash in the program's name.
+  const wxString program =
+      kOnWindows ? dir.Path() + "\\rec\\recorder.exe" : dir.Path() + "/rec\\recorder";
+  if (kOnWindows) {
+    ASSERT_TRUE(wxMkdir(dir / "rec"));
+  }
+  ASSERT_TRUE(WriteBytes(program, "#!/bin/sh\n"));
+  const wxString missing = dir.Path() + "\\new\\tool";
+  const struct {
+    const char* what;
+    wxString line;
+    const Setting<wxString>& key;
+    wxString value;
+    const wchar_t* warning;  // what the one log line says, or nothing
+  } cases[] = {
+      {"a program found only as typed", "exec=" + program, keys::kExec, program,
+       L"書かれたとおりのパスとして読みました"},
+      {"a program found neither way", "exec=" + missing, keys::kExec,
+       dir.Path() + "\new\tool", L"1 つだけの \\ があり"},
+      {"an option", "option=-x C:\\temp\\new", keys::kOption, "-x C:\temp\new",
+       L"1 つだけの \\ があり"},
+      {"doubled backslashes", "exec=C:\\\\tools\\\\a.exe", keys::kExec, "C:\\tools\\a.exe",
+       nullptr},
+      {"a quoted value", "option=\"a\\tb \\\"c\\\"\"", keys::kOption, "a\tb \"c\"", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const wxString path = SettingsFilePath(dir.Path());
+    ASSERT_TRUE(WriteBytes(path, FileNameBytes(c.line) + "\n"));
+    CapturingLog log;
+    auto config = OpenSettingsStore(path);
+    EXPECT_EQ(Read(*config, c.key), c.value);
+    if (c.warning) {
+      EXPECT_NE(log.All().Find(c.warning), wxNOT_FOUND) << log.All();
+      EXPECT_NE(log.All().Find(c.key.key), wxNOT_FOUND) << log.All();
+    } else {
+      EXPECT_EQ(log.All(), wxString());
+    }
+  }
+  // The program taken as typed is saved so that it reads back the same without a word.
+  const wxString path = SettingsFilePath(dir.Path());
+  ASSERT_TRUE(WriteBytes(path, FileNameBytes("exec=" + program) + "\n"));
+  {
+    CapturingLog quiet;
+    auto config = OpenSettingsStore(path);
+    ASSERT_TRUE(FlushSettingsStore(*config, path));
+  }
+  CapturingLog log;
+  EXPECT_EQ(Read(*OpenSettingsStore(path), keys::kExec), program);
+  EXPECT_EQ(log.All(), wxString());
+}
+
+// Windows: a file Notepad saved as "ANSI" is read in the system's code page (CP932 here), one
+// with a byte-order mark or in UTF-8 (as earlier versions wrote it) as UTF-8. It is saved in
+// the code page while that holds every value, else as UTF-8 behind a byte-order mark.
+TEST(Settings, OnWindowsTheCodePageOrUtf8IsReadAndWhatBothReadIsSaved) {
+  if (!kOnWindows) GTEST_SKIP() << "the settings file is UTF-8 on Linux";
+  const wxString option = L"-title \"日本語 タイトル\" ソ表";
+  // CP932: ソ and 表 each end in the byte of a backslash.
+  const std::string cp932 = "-title \"\x93\xfa\x96{\x8c\xea \x83^\x83" "C\x83g\x83\x8b\" "
+                            "\x83\x5c\x95\x5c";
+  const std::string utf8(option.utf8_str());
+  const struct {
+    const char* what;
+    std::string bytes;
+  } files[] = {{"the code page", "option=" + cp932 + "\r\n"},
+               {"UTF-8 behind a byte-order mark", "\xEF\xBB\xBFoption=" + utf8 + "\r\n"},
+               {"UTF-8", "option=" + utf8 + "\r\n"}};
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.what);
+    ScratchDir dir;
+    const wxString path = SettingsFilePath(dir.Path());
+    ASSERT_TRUE(WriteBytes(path, f.bytes));
+    CapturingLog log;
+    auto config = OpenSettingsStore(path);
+    EXPECT_EQ(Read(*config, keys::kOption), option);
+    EXPECT_EQ(log.All(), wxString());
+    // Saved in the code page (the quotes escaped, as the toolkit writes them).
+    ASSERT_TRUE(FlushSettingsStore(*config, path));
+    EXPECT_NE(ReadBytes(path).find("option=-title \\\"\x93\xfa\x96{\x8c\xea "), std::string::npos)
+        << ReadBytes(path);
+    EXPECT_EQ(Read(*OpenSettingsStore(path), keys::kOption), option);
+  }
+  // A value the code page cannot hold.
+  ScratchDir dir;
+  const wxString path = SettingsFilePath(dir.Path());
+  const wxString korean = L"C:\\\ud55c\\\u00e9.exe";
+  {
+    auto config = OpenSettingsStore(path);
+    Write(*config, keys::kExec, korean);
+    Write(*config, keys::kOption, option);
+    ASSERT_TRUE(FlushSettingsStore(*config, path));
+  }
+  const std::string bytes = ReadBytes(path);
+  EXPECT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
+  EXPECT_NE(bytes.find(std::string(wxString(L"exec=C:\\\\\ud55c").utf8_str())), std::string::npos)
+      << bytes;
+  const StartupSettings back = ReadStartupSettings(*OpenSettingsStore(path));
+  EXPECT_EQ(back.exec.exec, korean);
+  EXPECT_EQ(back.exec.option, option);
+}
+}  // namespace
+
+namespace {
+// What is no regular file is not read, nor waited on: one line with the reason, and the
+// defaults.
+TEST(Settings, AFifoNamedLikeTheFileIsNotWaitedOn) {
+  SKIP_ON_WINDOWS("wine has no FIFOs");
+  ScratchDir dir;
+  const wxString path = SettingsFilePath(dir.Path());
+  ASSERT_EQ(mkfifo(FileNameBytes(path).c_str(), 0600), 0);
+  CapturingLog log;
+  const StartupSettings s = ReadFile(path);
+  EXPECT_EQ(s.exec.extension, wxString("dvi"));
+  EXPECT_NE(log.All().Find(path + L" を読めません．（" + SystemReason(EINVAL) + L"）"), wxNOT_FOUND)
+      << log.All();
+}
+}  // namespace
