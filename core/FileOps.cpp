@@ -81,8 +81,6 @@ bool WriteAll(int fd, const char* data, std::size_t size, int* error) {
 }
 }  // namespace
 
-wxString SystemReason(int error) { return wxString(std::strerror(error), wxConvLibc); }
-
 std::optional<std::int64_t> ModificationTime(const wxString& path) {
 #ifdef __WINDOWS__
   WIN32_FILE_ATTRIBUTE_DATA data;
