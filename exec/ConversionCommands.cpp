@@ -54,6 +54,7 @@ RunRecipe RecipeFor(const Conversion& c, const wxString& startFolder,
       job.cmd = Jpeg2psCommandFor(tool, name);
       job.outputFile = output;
       job.logOutput = false;
+      job.codePageArguments = true;  // jpeg2ps is a program of the system's code page
     } else {
       job.cmd = ConvertCommandFor(tool, c.options, name, c.format, output);
     }

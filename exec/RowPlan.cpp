@@ -5,6 +5,7 @@
 
 #include "core/FileOps.h"
 #include "core/TextUtil.h"
+#include "exec/CodePageName.h"
 #include "exec/Spawn.h"
 #include "filelist/PathRules.h"
 
@@ -31,6 +32,7 @@ wxString InFolder(const wxString& folder, const wxString& name) {
 RowOutcome RowPlan::Outcome() const {
   switch (kind) {
     case Kind::NoFolder:
+    case Kind::NoNameToPass:
       return RowOutcome::StartFailed;
     case Kind::Run:
       return RowOutcome::None;
@@ -75,6 +77,20 @@ RowPlan PlanRow(const wxString& path, const wxString& extension, const RunRecipe
     plan.kind = RowPlan::Kind::UpToDate;
     log(wxString::Format(L"%s は最新です．スキップします．", job->upToDateOutput));
     return plan;
+  }
+  if (job->codePageArguments) {
+    const std::optional<wxString> passed = NameInCodePage(plan.folder, parts->name);
+    if (!passed) {
+      plan.kind = RowPlan::Kind::NoNameToPass;
+      log(wxString::Format(L"%s にはシステムのコードページにない文字があり，短い名前もないので，このプログラムには渡せません．",
+                           path));
+      return plan;
+    }
+    if (*passed != parts->name) {
+      log(wxString::Format(L"%s は短い名前 %s で渡します．", parts->name, *passed));
+      const std::optional<RowJob> shortJob = recipe.jobFor(*passed, [](const wxString&) {});
+      if (shortJob) job->cmd = shortJob->cmd;
+    }
   }
   log(wxString::Format(wording == PlanWording::Run ? L"%s を実行中．．．" : L"%s を実行します．",
                        job->cmd.shown));

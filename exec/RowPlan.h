@@ -24,6 +24,10 @@ struct RowJob {
   /// The file that, with skipping on, makes the row up to date when it is at least as new
   /// as the row's file; empty: the row is never skipped so.
   wxString upToDateOutput;
+  /// The program reads its command line in the system's code page (jpeg2ps): a row name
+  /// the code page cannot hold goes to it as its short name (NameInCodePage), the command
+  /// being the recipe's for that name, or the row fails saying why.
+  bool codePageArguments = false;
 };
 
 /// One kind of run over the list. It is handed to the run's own thread: everything it
@@ -52,6 +56,7 @@ struct RowPlan {
     NoFolder,        ///< its folder cannot be entered: a start failure
     Declined,        ///< the recipe gave no job (it logged why): skipped
     UpToDate,        ///< its output is at least as new as the row's file: skipped
+    NoNameToPass,    ///< its name cannot reach the program (codePageArguments): a failure
     Run,             ///< `job` runs in `folder`
   };
   Kind kind = Kind::NoFolder;

@@ -97,6 +97,43 @@ TEST_F(Conversions, Jpeg2psOutputBecomesTheEpsFileByteForByte) {
   EXPECT_EQ(log.back(), Status());
 }
 
+// jpeg2ps reads its command line in the system's code page. On Windows a name the code page
+// cannot hold (Korean under CP932) reaches it as its short name, and the EPS file still gets
+// the long name; a name with no short name (here: no file) fails with a line saying why.
+// Elsewhere names pass as they are.
+TEST_F(Conversions, Jpeg2psGetsANameOutsideTheCodePageAsItsShortName) {
+  ToolInStartFolder("jpeg2ps", "jpeg2ps");
+  Start();
+  ScratchDir files;
+  ASSERT_TRUE(WriteBytes(files / L"\ud55c \uae00.jpg", "jpeg"));
+  List()->AppendPath(files / L"\ud55c \uae00.jpg");
+  List()->AppendPath(files / L"\uc5c6\uc74c.jpg");
+  Menu(ID_JPEG2EPS);
+  EXPECT_TRUE(Status().StartsWith(L"2 件: 成功 1，失敗 1，スキップ 0（")) << Status();
+  const std::string eps = ReadBytes(files / L"\ud55c \uae00.eps");
+  const std::vector<wxString> log = LogMessages();
+  const auto passedShort = std::find_if(log.begin(), log.end(), [](const wxString& line) {
+    return line.StartsWith(L"\ud55c \uae00.jpg は短い名前 ");
+  });
+  if (!kOnWindows) {
+    EXPECT_NE(eps.find(std::string("%%Title: ") + FileNameBytes(L"\ud55c \uae00.jpg")),
+              std::string::npos)
+        << eps;
+    EXPECT_EQ(passedShort, log.end());
+    return;
+  }
+  ASSERT_NE(passedShort, log.end());
+  // "한 글.jpg は短い名前 X で渡します．": the program got X, an ASCII name.
+  const wxString shortName =
+      passedShort->AfterFirst(L'名').AfterFirst(L' ').BeforeLast(L' ');
+  EXPECT_TRUE(shortName.IsAscii() && !shortName.empty()) << *passedShort;
+  EXPECT_NE(eps.find("%%Title: " + std::string(shortName.utf8_str()) + "\n"), std::string::npos)
+      << eps;
+  EXPECT_TRUE(Logged(files / L"\uc5c6\uc74c.jpg" +
+                     L" にはシステムのコードページにない文字があり，短い名前もないので，このプログラムには渡せません．"));
+  EXPECT_EQ(List()->GetRowResult(1), wxString(L"起動失敗"));
+}
+
 TEST_F(Conversions, AMissingToolIsReportedAndNothingIsWritten) {
   Start();
   ScratchDir files, emptyPath;

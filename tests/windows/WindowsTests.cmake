@@ -12,8 +12,14 @@ foreach(tool record-args fail-loudly jpeg2ps)
   add_executable(tool_${tool} ${CMAKE_CURRENT_LIST_DIR}/../tools/win/${tool}.c)
   set_target_properties(tool_${tool} PROPERTIES OUTPUT_NAME ${tool}
                         RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-  target_link_options(tool_${tool} PRIVATE -municode)
+  # jpeg2ps is a program of the code page (main), like the real one; the others take UTF-16.
+  if(NOT tool STREQUAL "jpeg2ps")
+    target_link_options(tool_${tool} PRIVATE -municode)
+  endif()
   target_compile_options(tool_${tool} PRIVATE -Wall -Wextra)
 endforeach()
 add_custom_target(kelvane_test_tools ALL
                   DEPENDS tool_record-args tool_fail-loudly tool_jpeg2ps)
+
+# The toolkit's Japanese catalog beside the test programs, where kelvane.exe has it.
+file(COPY ${KELVANE_WX_CATALOG} DESTINATION ${CMAKE_CURRENT_BINARY_DIR}/locale/ja/LC_MESSAGES)
