@@ -27,6 +27,15 @@ set_target_properties(kelvane PROPERTIES WIN32_EXECUTABLE ON)
 set(KELVANE_LICENCE_DIR "" CACHE PATH "Folder of the licence texts shipped with kelvane.exe")
 install(TARGETS kelvane RUNTIME DESTINATION .)
 install(FILES README.md DESTINATION .)
+# The toolkit's Japanese texts (stock buttons, its own messages) from Debian's catalog of the
+# same wxWidgets version, found by app/UiLocale.cpp in locale\ja\LC_MESSAGES.
+set(KELVANE_WX_CATALOG /usr/share/locale/ja/LC_MESSAGES/wxstd-3.2.mo CACHE FILEPATH
+    "The toolkit's Japanese catalog (Debian's wx3.2-i18n)")
+if(NOT EXISTS ${KELVANE_WX_CATALOG})
+  message(FATAL_ERROR "no ${KELVANE_WX_CATALOG}: install wx3.2-i18n")
+endif()
+install(FILES ${KELVANE_WX_CATALOG} DESTINATION locale/ja/LC_MESSAGES)
+file(COPY ${KELVANE_WX_CATALOG} DESTINATION ${PROJECT_BINARY_DIR}/locale/ja/LC_MESSAGES)
 if(KELVANE_LICENCE_DIR)
   install(DIRECTORY ${KELVANE_LICENCE_DIR}/ DESTINATION licences)
 endif()
@@ -51,6 +60,10 @@ set(CPACK_NSIS_MUI_ICON ${CMAKE_CURRENT_SOURCE_DIR}/data/icons/kelvane.ico)
 set(CPACK_NSIS_MUI_UNIICON ${CMAKE_CURRENT_SOURCE_DIR}/data/icons/kelvane.ico)
 set(CPACK_NSIS_INSTALLED_ICON_NAME kelvane.exe)
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+# Kelvane asks for no agreement: no licence page (CPack's would show its English
+# placeholder). The licences of what kelvane.exe holds are installed beside it. The pages
+# come in the language of the user's Windows (CPack inserts Japanese among its languages).
+set(CPACK_NSIS_IGNORE_LICENSE_PAGE ON)
 # Without administrator rights the installer runs as the user and installs for that user
 # alone (into Documents\Kelvane unless another folder is chosen); an administrator is
 # asked to elevate and installs into Program Files for everyone. The installer itself is
@@ -59,11 +72,15 @@ set(CPACK_NSIS_DEFINES "RequestExecutionLevel highest
   Target amd64-unicode")
 # The Start-menu entry starts Kelvane in the user's home folder (%USERPROFILE%, which
 # Windows expands when the entry starts), so kelvane.ini lands where each user may write,
-# as the application menu on Linux starts it in the home folder.
+# as the application menu on Linux starts it in the home folder. The installing user's
+# Send To menu gets an entry that starts it in the same folder, so both read the same
+# kelvane.ini and a Send To while Kelvane runs goes to its window.
 # CPack writes these texts into its configuration unescaped, and reads them again: hence
 # NSIS's single quotes, and four backslashes for each one NSIS sees.
 set(CPACK_NSIS_CREATE_ICONS_EXTRA
     "StrCpy $OUTDIR '%USERPROFILE%'
   CreateShortCut '$SMPROGRAMS\\\\$STARTMENU_FOLDER\\\\Kelvane.lnk' '$INSTDIR\\\\kelvane.exe'
+  CreateShortCut '$SENDTO\\\\Kelvane.lnk' '$INSTDIR\\\\kelvane.exe'
   SetOutPath '$INSTDIR'")
-set(CPACK_NSIS_DELETE_ICONS_EXTRA "Delete '$SMPROGRAMS\\\\$MUI_TEMP\\\\Kelvane.lnk'")
+set(CPACK_NSIS_DELETE_ICONS_EXTRA "Delete '$SMPROGRAMS\\\\$MUI_TEMP\\\\Kelvane.lnk'
+  Delete '$SENDTO\\\\Kelvane.lnk'")

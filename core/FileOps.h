@@ -12,7 +12,8 @@
 #include <optional>
 #include <string>
 
-/// The system's own text for an error number (strerror).
+/// The system's own text for an error number: strerror; on Windows the system's message in
+/// the user's language where the number has a Windows error, else the run time's.
 wxString SystemReason(int error);
 
 /// The file a path finally names: symbolic links are followed (a relative link against the

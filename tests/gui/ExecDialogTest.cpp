@@ -1,7 +1,9 @@
 #include <wx/textfile.h>
+#include <wx/uilocale.h>
 
 #include "SettingsDialogExpectations.h"
 #include "core/TextUtil.h"
+#include "support/Platform.h"
 
 namespace {
 using ExecSettingsDialog = FrameTest;
@@ -114,6 +116,20 @@ TEST_F(ExecSettingsDialog, StoredCapitalsAreShownAsStoredAndKeptUntilOk) {
   EXPECT_EQ(m_frame->GetExecSettings().extension, wxString("dvi"));
   EXPECT_EQ(m_frame->GetExecSettings().output_ext, wxString("pdf"));
   EXPECT_EQ(m_frame->GetExecSettings().output_pipe, wxString(" -o "));
+}
+
+// Windows under a Japanese desktop (wine in the Japanese locale here): the toolkit's
+// Japanese catalog, shipped beside the program, names the dialog's buttons. On Linux the
+// Locale tests check the buttons in each desktop language.
+TEST_F(ExecSettingsDialog, OnJapaneseWindowsTheButtonsAreJapanese) {
+  if (!kOnWindows) GTEST_SKIP() << "GTK names its stock buttons itself (Locale.*)";
+  if (!wxUILocale::GetCurrent().GetName().StartsWith("ja"))
+    GTEST_SKIP() << "the desktop is not Japanese: " << wxUILocale::GetCurrent().GetName();
+  Start();
+  SeenDialog seen;
+  wxTEST_DIALOG(Menu(ID_EXEC_SETTINGS), wxExpectModal<ExecDialog>({}, wxID_CANCEL, &seen));
+  EXPECT_EQ(seen.okLabel, wxString(L"OK"));
+  EXPECT_EQ(seen.cancelLabel, wxString(L"キャンセル"));
 }
 
 // The run options: programs at once and the up-to-date skip, kept across a restart.

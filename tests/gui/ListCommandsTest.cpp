@@ -9,6 +9,7 @@
 
 #include "app/Settings.h"
 #include "core/Constants.h"
+#include "core/FileOps.h"
 #include "core/TextUtil.h"
 #include "support/GuiSupport.h"
 #include "support/Platform.h"
@@ -459,8 +460,8 @@ TEST_F(SaveList, ASymlinkedListStaysALinkAndAReadOnlyListIsNotWritten) {
   Menu(ID_SAVE_LIST);
   EXPECT_EQ(Status(), wxString::Format("Error, It hasn't saved as %s.", out / "locked.txt"));
   EXPECT_EQ(LogMessages(),
-            std::vector<wxString>{L"Error: " + out / "locked.txt" +
-                                  L" に書き込めませんでした．（Permission denied）"});
+            std::vector<wxString>{wxGetTranslation("Error: ") + out / "locked.txt" +
+                                  L" に書き込めませんでした．（" + SystemReason(EACCES) + L"）"});
   EXPECT_EQ(ReadBytes(out / "locked.txt"), "kept\n");
   fs::permissions(Native(out / "locked.txt"),
                   fs::perms(0644));  // Windows removes no read-only file

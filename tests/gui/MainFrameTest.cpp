@@ -169,7 +169,9 @@ TEST_F(MainFrame, MalformedSettingsFileIsReportedInTheLogPane) {
   EXPECT_EQ(m_frame->GetExecSettings().extension, wxString("jpg"));
   const auto lines = LogMessages();
   ASSERT_FALSE(lines.empty());
-  EXPECT_TRUE(lines.front().StartsWith("Warning: ") || lines.front().StartsWith("Error: "))
+  // The toolkit's own prefix, in the desktop's language.
+  EXPECT_TRUE(lines.front().StartsWith(wxGetTranslation("Warning: ")) ||
+              lines.front().StartsWith(wxGetTranslation("Error: ")))
       << lines.front();
 }
 

@@ -50,6 +50,10 @@ class wxExpectModal<ExecDialog> : public wxExpectModalBase<ExecDialog> {
       m_seen->title = dlg->GetTitle();
       m_seen->busy = wxIsBusy();
       for (wxTextCtrl* f : fields) m_seen->texts.push_back(f->GetValue());
+      if (wxWindow* ok = dlg->FindWindow(wxID_OK))
+        m_seen->okLabel = wxControl::RemoveMnemonics(ok->GetLabel());
+      if (wxWindow* cancel = dlg->FindWindow(wxID_CANCEL))
+        m_seen->cancelLabel = wxControl::RemoveMnemonics(cancel->GetLabel());
     }
     const std::optional<wxString>* typed[] = {&m_typed.exec, &m_typed.option, &m_typed.extension,
                                               &m_typed.output_ext, &m_typed.output_pipe};

@@ -7,8 +7,12 @@
 #include <wx/dir.h>
 #include <wx/filefn.h>
 #include <wx/log.h>
+#include <wx/uilocale.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -284,4 +288,22 @@ TEST(ReplaceFileContents, AFailureNamesTheUsersFileAndTheSystemsReasonOnly) {
             wxString::Format(L"%s に書き込めませんでした．（%s）\n", path, SystemReason(ENOSPC)));
 }
 #endif
+}  // namespace
+
+namespace {
+// Windows: the reasons are the system's own words in the user's language (the C run time's
+// are English only), as a sentence Kelvane can put in brackets.
+TEST(SystemReason, OnWindowsIsTheSystemsMessageInTheUsersLanguage) {
+  if (!kOnWindows) GTEST_SKIP() << "strerror speaks the C library's language";
+  if (!wxUILocale::GetLanguageCanonicalName(wxUILocale::GetSystemLanguage()).StartsWith("ja"))
+    GTEST_SKIP() << "the desktop is not Japanese";
+  for (int error : {EACCES, ENOENT, ENOSPC, EEXIST}) {
+    const wxString reason = SystemReason(error);
+    SCOPED_TRACE(std::string(reason.utf8_str()));
+    EXPECT_NE(reason, wxString(std::strerror(error)));
+    EXPECT_TRUE(std::any_of(reason.begin(), reason.end(),
+                            [](wxUniChar c) { return c >= 0x3000 && c < 0xA000; }));
+    EXPECT_FALSE(reason.EndsWith(L"。") || reason.EndsWith("\n"));
+  }
+}
 }  // namespace

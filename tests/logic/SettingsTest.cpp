@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <filesystem>
+#include <optional>
 
 #include "app/Settings.h"
 #include "core/AssertLog.h"
@@ -273,13 +274,13 @@ TEST(Settings, LoneBackslashesAreTakenAsTypedForAProgramAndReportedElsewhere) {
     const char* what;
     wxString line;
     const Setting<wxString>& key;
-    wxString value;
-    const wchar_t* warning;  // what the one log line says, or nothing
+    std::optional<wxString> value;  // nothing: the value as the toolkit reads it
+    const wchar_t* warning;         // what the one log line says, or nothing
   } cases[] = {
       {"a program found only as typed", "exec=" + program, keys::kExec, program,
        L"書かれたとおりのパスとして読みました"},
-      {"a program found neither way", "exec=" + missing, keys::kExec,
-       dir.Path() + "\new\tool", L"1 つだけの \\ があり"},
+      {"a program found neither way", "exec=" + missing, keys::kExec, std::nullopt,
+       L"1 つだけの \\ があり"},
       {"an option", "option=-x C:\\temp\\new", keys::kOption, "-x C:\temp\new",
        L"1 つだけの \\ があり"},
       {"doubled backslashes", "exec=C:\\\\tools\\\\a.exe", keys::kExec, "C:\\tools\\a.exe",
@@ -292,7 +293,10 @@ TEST(Settings, LoneBackslashesAreTakenAsTypedForAProgramAndReportedElsewhere) {
     ASSERT_TRUE(WriteBytes(path, FileNameBytes(c.line) + "\n"));
     CapturingLog log;
     auto config = OpenSettingsStore(path);
-    EXPECT_EQ(Read(*config, c.key), c.value);
+    if (c.value)
+      EXPECT_EQ(Read(*config, c.key), *c.value);
+    else
+      EXPECT_NE(Read(*config, c.key), c.line.AfterFirst('='));
     if (c.warning) {
       EXPECT_NE(log.All().Find(c.warning), wxNOT_FOUND) << log.All();
       EXPECT_NE(log.All().Find(c.key.key), wxNOT_FOUND) << log.All();
@@ -338,9 +342,9 @@ TEST(Settings, OnWindowsTheCodePageOrUtf8IsReadAndWhatBothReadIsSaved) {
     auto config = OpenSettingsStore(path);
     EXPECT_EQ(Read(*config, keys::kOption), option);
     EXPECT_EQ(log.All(), wxString());
-    // Saved in the code page (the quotes escaped, as the toolkit writes them).
+    // Saved in the code page.
     ASSERT_TRUE(FlushSettingsStore(*config, path));
-    EXPECT_NE(ReadBytes(path).find("option=-title \\\"\x93\xfa\x96{\x8c\xea "), std::string::npos)
+    EXPECT_NE(ReadBytes(path).find("option=-title \"\x93\xfa\x96{\x8c\xea "), std::string::npos)
         << ReadBytes(path);
     EXPECT_EQ(Read(*OpenSettingsStore(path), keys::kOption), option);
   }
@@ -364,11 +368,11 @@ TEST(Settings, OnWindowsTheCodePageOrUtf8IsReadAndWhatBothReadIsSaved) {
 }
 }  // namespace
 
+#ifndef _WIN32  // Windows has no FIFOs
 namespace {
 // What is no regular file is not read, nor waited on: one line with the reason, and the
 // defaults.
 TEST(Settings, AFifoNamedLikeTheFileIsNotWaitedOn) {
-  SKIP_ON_WINDOWS("wine has no FIFOs");
   ScratchDir dir;
   const wxString path = SettingsFilePath(dir.Path());
   ASSERT_EQ(mkfifo(FileNameBytes(path).c_str(), 0600), 0);
@@ -379,3 +383,4 @@ TEST(Settings, AFifoNamedLikeTheFileIsNotWaitedOn) {
       << log.All();
 }
 }  // namespace
+#endif

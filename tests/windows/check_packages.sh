@@ -33,17 +33,29 @@ die() { echo "FAIL: $*" >&2; exit 1; }
 # The portable zip: kelvane.exe, the README and the licence texts, at its top level.
 listing=$(unzip -Z1 "$zip")
 for want in kelvane.exe README.md licences/wxWidgets-licence.txt licences/GCC-runtime.txt \
-  licences/MinGW-w64-runtime.txt; do
+  licences/MinGW-w64-runtime.txt locale/ja/LC_MESSAGES/wxstd-3.2.mo; do
   grep -qx "$want" <<<"$listing" || fail "the zip lacks $want"
 done
-[ "$(grep -c . <<<"$listing")" -eq 7 ] || fail "the zip holds other files too:"$'\n'"$listing"
+files_in_zip=$(grep -c '[^/]$' <<<"$listing")
+[ "$files_in_zip" -eq 7 ] || fail "the zip holds other files too:"$'\n'"$listing"
+
+# The setup's pages: no licence to agree to, and Japanese among the languages it picks the
+# user's from.
+nsi=$(find "$packages/kelvane/packages/_CPack_Packages" -name project.nsi | head -n1)
+if [ -f "$nsi" ]; then
+  ! grep -q 'MUI_PAGE_LICENSE' "$nsi" || fail "the setup has a licence page"
+  grep -q '!insertmacro MUI_LANGUAGE "Japanese"' "$nsi" || fail "the setup has no Japanese pages"
+else
+  fail "no project.nsi under $packages/kelvane/packages"
+fi
 
 # A new prefix, then the silent install (/S) into its default folder.
 timeout 900 wine wineboot --init >"$work/wineboot.log" 2>&1 ||
   die "wineboot did not finish within 300 s: $(tail -5 "$work/wineboot.log")"
 timeout 900 wine "$setup" /S >"$work/setup.log" 2>&1 || die "setup /S failed: $(tail -5 "$work/setup.log")"
 installed="$WINEPREFIX/drive_c/Program Files/Kelvane"
-for want in kelvane.exe Uninstall.exe README.md licences/wxWidgets-licence.txt; do
+for want in kelvane.exe Uninstall.exe README.md licences/wxWidgets-licence.txt \
+  locale/ja/LC_MESSAGES/wxstd-3.2.mo; do
   [ -f "$installed/$want" ] || fail "the setup did not install $want"
 done
 menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Kelvane"
@@ -129,15 +141,37 @@ for _ in $(seq 1800); do
 done
 [ -f "$home/kelvane.ini" ] || fail "the Start-menu entry left no kelvane.ini in $home"
 
-# The uninstaller removes the program and its Start-menu entry.
+# The Send To entry: the installing user's Send To menu starts the installed program in the
+# home folder, as the Start-menu entry does (so both read one kelvane.ini), with the chosen
+# files as its arguments. A stand-in in kelvane.exe's place records what it got.
+sendto="$home/AppData/Roaming/Microsoft/Windows/SendTo/Kelvane.lnk"
+if [ -f "$sendto" ]; then
+  cp "$packages/kelvane/tests/record-args.exe" "$installed/kelvane.exe"
+  mkdir "$work/files"
+  : >"$work/files/a b.dvi"
+  : >"$work/files/日本語.dvi"
+  record="$work/sendto.rec"
+  first=$(winepath -w "$work/files/a b.dvi") second=$(winepath -w "$work/files/日本語.dvi")
+  (cd "$work/start" && KELVANE_RECORD=$(winepath -w "$record") timeout 900 wine start /wait \
+    "$(winepath -w "$sendto")" "$first" "$second" >"$work/stdout.txt" 2>"$work/stderr.txt") ||
+    fail "wine start of the Send To entry failed: $(cat "$work/stderr.txt")"
+  want=$(printf '%s\n' "$(winepath -w "$home")" 2 "$first" "$second")
+  got=$(tr '\0' '\n' <"$record" 2>/dev/null) || true
+  [ "$want" = "$got" ] || fail "the Send To entry started kelvane.exe otherwise:"$'\n'"$(diff <(echo "$want") <(echo "$got"))"
+else
+  fail "no Send To entry: $(ls "$(dirname "$sendto")" 2>&1)"
+fi
+
+# The uninstaller removes the program, its Start-menu and its Send To entries.
 timeout 900 wine "C:\\Program Files\\Kelvane\\Uninstall.exe" /S >"$work/uninstall.log" 2>&1 ||
   fail "the uninstaller failed: $(tail -5 "$work/uninstall.log")"
 for _ in $(seq 1800); do  # it copies itself away and runs from there, so it ends early
-  [ -e "$installed/kelvane.exe" ] || [ -e "$menu/Kelvane.lnk" ] || break
+  [ -e "$installed/kelvane.exe" ] || [ -e "$menu/Kelvane.lnk" ] || [ -e "$sendto" ] || break
   sleep 0.1
 done
 [ ! -e "$installed/kelvane.exe" ] || fail "kelvane.exe is still there after uninstalling"
 [ ! -e "$menu/Kelvane.lnk" ] || fail "the Start-menu entry is still there after uninstalling"
+[ ! -e "$sendto" ] || fail "the Send To entry is still there after uninstalling"
 
 [ "$failures" -eq 0 ] || exit 1
-echo "the zip is complete; the setup installed kelvane.exe, which started, quit on Ctrl-Q and kept its settings; the uninstaller removed it"
+echo "the zip is complete; the setup installed kelvane.exe, which started, quit on Ctrl-Q and kept its settings; its Send To entry passed the files; the uninstaller removed it"
