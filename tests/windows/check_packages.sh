@@ -126,20 +126,55 @@ fi
 
 # Started from its Start-menu entry (through the shell, which hands back no process to
 # wait for), Kelvane works in the user's home folder (wine, like Windows, expands the
-# entry's %USERPROFILE%), and its kelvane.ini lands there.
+# entry's %USERPROFILE%), and its kelvane.ini lands there. Its settings name a stand-in that
+# records what it runs over.
 home=$(find "$WINEPREFIX/drive_c/users" -mindepth 1 -maxdepth 1 -type d ! -name Public | head -n1)
+mkdir "$work/files"
+: >"$work/files/a b.dvi"
+: >"$work/files/日本語.dvi"
+first=$(winepath -w "$work/files/a b.dvi") second=$(winepath -w "$work/files/日本語.dvi")
+recorder=$(winepath -w "$packages/kelvane/tests/record-args.exe")
+printf 'exec=%s\r\nextension=dvi\r\n' "${recorder//\\/\\\\}" >"$home/kelvane.ini"
+export KELVANE_RECORD
+KELVANE_RECORD=$(winepath -w "$work/handed.rec")
 (cd "$work/start" && timeout 900 wine start \
   'C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Kelvane\Kelvane.lnk' \
   >"$work/stdout.txt" 2>"$work/stderr.txt") || die "wine start failed: $(cat "$work/stderr.txt")"
 pid=""
 await_window
 sleep 1
-timeout 120 xdotool windowfocus --sync "$win" key --clearmodifiers ctrl+q || die "xdotool could not send Ctrl-Q"
-for _ in $(seq 1800); do
-  [ -f "$home/kelvane.ini" ] && ! xdotool search --onlyvisible --name '^Kelvane$' >/dev/null 2>&1 && break
+# A later start in the same folder hands its paths to that window and ends with status 0,
+# opening no window of its own; a run in the window then goes over them.
+(cd "$home" && exec wine 'C:\Program Files\Kelvane\kelvane.exe' "$first" "$second") \
+  >"$work/later.txt" 2>&1 &
+later=$!
+for _ in $(seq 3000); do
+  kill -0 "$later" 2>/dev/null || break
   sleep 0.1
 done
-[ -f "$home/kelvane.ini" ] || fail "the Start-menu entry left no kelvane.ini in $home"
+if kill -0 "$later" 2>/dev/null; then
+  fail "the later start still runs 300 s on"
+  kill "$later" 2>/dev/null || true
+fi
+rc=0
+wait "$later" || rc=$?
+[ "$rc" -eq 0 ] || fail "the later start ended with status $rc: $(cat "$work/later.txt")"
+windows=$(xdotool search --onlyvisible --name '^Kelvane$' 2>/dev/null | wc -l)
+[ "$windows" -eq 1 ] || fail "$windows Kelvane windows after the later start"
+timeout 120 xdotool windowfocus --sync "$win" key --clearmodifiers ctrl+r || die "xdotool could not send Ctrl-R"
+for _ in $(seq 3000); do
+  [ "$(tr '\0' '\n' 2>/dev/null <"$work/handed.rec" | grep -c '\.dvi$')" -ge 2 ] && break
+  sleep 0.1
+done
+handed=$(tr '\0' '\n' 2>/dev/null <"$work/handed.rec" | grep '\.dvi$' | sort | tr '\n' '|') || true
+[ "$handed" = "a b.dvi|日本語.dvi|" ] || fail "the run in the first window went over: '$handed'"
+timeout 120 xdotool windowfocus --sync "$win" key --clearmodifiers ctrl+q || die "xdotool could not send Ctrl-Q"
+for _ in $(seq 1800); do
+  ! xdotool search --onlyvisible --name '^Kelvane$' >/dev/null 2>&1 && break
+  sleep 0.1
+done
+grep -q '^position_x=' "$home/kelvane.ini" 2>/dev/null ||
+  fail "the Start-menu entry left no kelvane.ini in $home"
 
 # The Send To entry: the installing user's Send To menu starts the installed program in the
 # home folder, as the Start-menu entry does (so both read one kelvane.ini), with the chosen
@@ -147,11 +182,7 @@ done
 sendto="$home/AppData/Roaming/Microsoft/Windows/SendTo/Kelvane.lnk"
 if [ -f "$sendto" ]; then
   cp "$packages/kelvane/tests/record-args.exe" "$installed/kelvane.exe"
-  mkdir "$work/files"
-  : >"$work/files/a b.dvi"
-  : >"$work/files/日本語.dvi"
   record="$work/sendto.rec"
-  first=$(winepath -w "$work/files/a b.dvi") second=$(winepath -w "$work/files/日本語.dvi")
   (cd "$work/start" && KELVANE_RECORD=$(winepath -w "$record") timeout 900 wine start /wait \
     "$(winepath -w "$sendto")" "$first" "$second" >"$work/stdout.txt" 2>"$work/stderr.txt") ||
     fail "wine start of the Send To entry failed: $(cat "$work/stderr.txt")"
