@@ -40,6 +40,7 @@ wxBEGIN_EVENT_TABLE(vaVorUriri, wxFrame)
   EVT_MENU(ID_CONTINUE, vaVorUriri::OnContinue)
   EVT_MENU(ID_SHOW_OUTPUT, vaVorUriri::OnShowOutput)
   EVT_MENU(ID_SORT_BY_NAME, vaVorUriri::OnSortByName)
+  EVT_MENU(ID_SORT_BY_INSERTION, vaVorUriri::OnSortByInsertion)
   EVT_MENU(ID_OPEN_LIST, vaVorUriri::OnOpenList)
   EVT_MENU(ID_REMOVE_DUPLICATES, vaVorUriri::OnRemoveDuplicates)
   EVT_MENU(ID_KEEP_FAILED, vaVorUriri::OnKeepFailed)
@@ -182,9 +183,9 @@ void vaVorUriri::CreateMenus() {
 
   auto* file = new wxMenu;
   file->Append(ID_ADD_FILES, L"ファイルリストに追加 \tCtrl-A", wxString());
-  file->Append(ID_ADD_FOLDER, L"ディレクトリ以下を追加", wxString());
-  file->Append(ID_ADD_TREE, L"サブフォルダも含めて追加", wxString());
-  file->Append(ID_OPEN_LIST, L"ファイルリストを開く", wxString());
+  file->Append(ID_ADD_FOLDER, L"ディレクトリ以下を追加 \tCtrl-Shift-A", wxString());
+  file->Append(ID_ADD_TREE, L"サブフォルダも含めて追加 \tCtrl-Shift-T", wxString());
+  file->Append(ID_OPEN_LIST, L"ファイルリストを開く \tCtrl-L", wxString());
   file->Append(ID_SAVE_LIST, L"ファイルリストの保存 \tCtrl-S", wxString());
   file->AppendSeparator();
   file->Append(wxID_EXIT, L"アプリケーションの終了 \tCtrl-Q", wxString());
@@ -195,29 +196,30 @@ void vaVorUriri::CreateMenus() {
   list->Append(ID_CLEAR_LIST, L"リストのクリア \tCtrl-O", wxString());
   list->Append(ID_REMOVE_OTHER_EXT, L"指定拡張子以外を削除 \tCtrl-D", wxString());
   list->Append(ID_FILTER, L"フィルタ \tCtrl-F", wxString());
-  list->Append(ID_SORT_BY_NAME, L"名前順に並べ替え", wxString());
-  list->Append(ID_REMOVE_DUPLICATES, L"重複を削除", wxString());
+  list->Append(ID_SORT_BY_NAME, L"名前順に並べ替え \tCtrl-N", wxString());
+  list->Append(ID_SORT_BY_INSERTION, L"追加順に並べ替え \tCtrl-Shift-N", wxString());
+  list->Append(ID_REMOVE_DUPLICATES, L"重複を削除 \tCtrl-Shift-D", wxString());
   list->Append(ID_COPY, L"コピー \tCtrl-C", wxString());
   list->AppendSeparator();
   list->Append(ID_RUN, L"実行 \tCtrl-R", wxString());
   list->Append(ID_CONTINUE, L"続きから実行 \tCtrl-Shift-R", wxString());
   list->Append(ID_EXEC_SETTINGS, L"実行コマンドの設定 \tCtrl-E", wxString());
   list->AppendSeparator();
-  list->Append(ID_DRY_RUN, L"実行内容の確認", wxString());
-  list->Append(ID_KEEP_FAILED, L"失敗したファイルだけ残す", wxString());
+  list->Append(ID_DRY_RUN, L"実行内容の確認 \tCtrl-K", wxString());
+  list->Append(ID_KEEP_FAILED, L"失敗したファイルだけ残す \tCtrl-Shift-F", wxString());
   list->Append(ID_STOP, L"中止 \tEsc", wxString());
 
   auto* eps = new wxMenu;
   eps->Append(ID_JPEG2EPS, L"jpeg2eps \tCtrl-J", wxString());
-  eps->Append(ID_CONVERT_JPG_EPS2, L"convert(jpg:EPS2)", wxString());
+  eps->Append(ID_CONVERT_JPG_EPS2, L"convert(jpg:EPS2) \tCtrl-Shift-J", wxString());
   eps->AppendSeparator();
   eps->Append(ID_CONVERT_RLE_EPS2, L"convert(RLE:EPS2) \tCtrl-P", wxString());
   eps->Append(ID_CONVERT_LZW_EPS2, L"convert(LZW:EPS2) \tCtrl-G", wxString());
   eps->AppendSeparator();
-  eps->Append(ID_CONVERT_EPS_PNG, L"convert(EPS->PNG)", wxString());
+  eps->Append(ID_CONVERT_EPS_PNG, L"convert(EPS->PNG) \tCtrl-Shift-P", wxString());
 
   auto* help = new wxMenu;
-  help->Append(ID_VERSION, L"バージョン情報", L"バージョン情報の表示");
+  help->Append(ID_VERSION, L"バージョン情報 \tF1", L"バージョン情報の表示");
 
   m_menuBar->Append(file, L"ファイル(&F)");
   m_menuBar->Append(list, L"リスト(&L)");

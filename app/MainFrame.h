@@ -110,6 +110,7 @@ class vaVorUriri : public wxFrame {
   void ReportRunOptions();
   void OnFilter(wxCommandEvent& event);
   void OnSortByName(wxCommandEvent& event);
+  void OnSortByInsertion(wxCommandEvent& event);
   /// Appends the files a saved list names, as one change of the list.
   void OnOpenList(wxCommandEvent& event);
   /// Appends `paths` as one change of the list, then logs how many came and how many of

@@ -66,6 +66,14 @@ void vaVorUriri::OnSortByName(wxCommandEvent& WXUNUSED(event)) {
   m_fileList->RowsChanged();
 }
 
+void vaVorUriri::OnSortByInsertion(wxCommandEvent& WXUNUSED(event)) {
+  {
+    const UndoStep step = ListChange();
+    m_fileList->Rows().SortByInsertion();
+  }
+  m_fileList->RowsChanged();
+}
+
 void vaVorUriri::OnRemoveDuplicates(wxCommandEvent& WXUNUSED(event)) {
   long removed = 0;
   {

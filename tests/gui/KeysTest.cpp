@@ -1,6 +1,8 @@
 // The list and the menus from the keyboard, with real key presses through the X server.
 #include <wx/uiaction.h>
 
+#include <algorithm>
+
 #include "core/KeyRouting.h"
 #include "support/GuiSupport.h"
 #include "support/Platform.h"
@@ -71,33 +73,67 @@ TEST_F(Keys, MenuAcceleratorsReachTheirCommandsFromEitherPane) {
   }
 }
 
-TEST_F(Keys, TheMenusAcceleratorsAreAllRouted) {
+// Every command of the menus has a key, and the frame routes each one to its command.
+TEST_F(Keys, EveryMenuCommandHasARoutedKey) {
   Start();
-  std::vector<std::pair<int, int>> got;  // key, command
-  for (const KeyBinding& k : MenuKeyBindings(*m_frame->GetMenuBar())) {
-    // Every shortcut is a Ctrl key but Stop's Escape and continue's Ctrl-Shift-R.
-    const int flags = k.command == ID_STOP       ? wxACCEL_NORMAL
-                      : k.command == ID_CONTINUE ? wxACCEL_CTRL | wxACCEL_SHIFT
-                                                 : wxACCEL_CTRL;
-    EXPECT_EQ(k.flags, flags) << k.command;
-    got.emplace_back(k.keyCode, k.command);
+  const int ctrl = wxACCEL_CTRL, shift = wxACCEL_CTRL | wxACCEL_SHIFT;
+  const std::vector<KeyBinding> expected = {
+      {ctrl, 'A', ID_ADD_FILES},
+      {shift, 'A', ID_ADD_FOLDER},
+      {shift, 'T', ID_ADD_TREE},
+      {ctrl, 'L', ID_OPEN_LIST},
+      {ctrl, 'S', ID_SAVE_LIST},
+      {ctrl, 'Q', wxID_EXIT},
+      {ctrl, 'Z', ID_UNDO},
+      {ctrl, 'O', ID_CLEAR_LIST},
+      {ctrl, 'D', ID_REMOVE_OTHER_EXT},
+      {ctrl, 'F', ID_FILTER},
+      {ctrl, 'N', ID_SORT_BY_NAME},
+      {shift, 'N', ID_SORT_BY_INSERTION},
+      {shift, 'D', ID_REMOVE_DUPLICATES},
+      {ctrl, 'C', ID_COPY},
+      {ctrl, 'R', ID_RUN},
+      {shift, 'R', ID_CONTINUE},
+      {ctrl, 'E', ID_EXEC_SETTINGS},
+      {ctrl, 'K', ID_DRY_RUN},
+      {shift, 'F', ID_KEEP_FAILED},
+      {wxACCEL_NORMAL, WXK_ESCAPE, ID_STOP},
+      {ctrl, 'J', ID_JPEG2EPS},
+      {shift, 'J', ID_CONVERT_JPG_EPS2},
+      {ctrl, 'P', ID_CONVERT_RLE_EPS2},
+      {ctrl, 'G', ID_CONVERT_LZW_EPS2},
+      {shift, 'P', ID_CONVERT_EPS_PNG},
+      {wxACCEL_NORMAL, WXK_F1, ID_VERSION}};
+  const std::vector<KeyBinding> got = MenuKeyBindings(*m_frame->GetMenuBar());
+  ASSERT_EQ(got.size(), expected.size());
+  for (size_t i = 0; i < got.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(got[i].flags, expected[i].flags);
+    EXPECT_EQ(got[i].keyCode, expected[i].keyCode);
+    EXPECT_EQ(got[i].command, expected[i].command);
   }
-  const std::vector<std::pair<int, int>> expected = {{'A', ID_ADD_FILES},
-                                                     {'S', ID_SAVE_LIST},
-                                                     {'Q', wxID_EXIT},
-                                                     {'Z', ID_UNDO},
-                                                     {'O', ID_CLEAR_LIST},
-                                                     {'D', ID_REMOVE_OTHER_EXT},
-                                                     {'F', ID_FILTER},
-                                                     {'C', ID_COPY},
-                                                     {'R', ID_RUN},
-                                                     {'R', ID_CONTINUE},
-                                                     {'E', ID_EXEC_SETTINGS},
-                                                     {WXK_ESCAPE, ID_STOP},
-                                                     {'J', ID_JPEG2EPS},
-                                                     {'P', ID_CONVERT_RLE_EPS2},
-                                                     {'G', ID_CONVERT_LZW_EPS2}};
-  EXPECT_EQ(got, expected);
+  // No command of the menus is left without a key.
+  const wxMenuBar& bar = *m_frame->GetMenuBar();
+  for (size_t m = 0; m < bar.GetMenuCount(); ++m)
+    for (const wxMenuItem* item : bar.GetMenu(m)->GetMenuItems()) {
+      if (item->IsSeparator()) continue;
+      EXPECT_TRUE(std::any_of(got.begin(), got.end(),
+                              [&](const KeyBinding& k) { return k.command == item->GetId(); }))
+          << item->GetItemLabelText();
+    }
+}
+
+// The keys added for the commands that had none, pressed for real: Ctrl-Shift-N puts the
+// rows back in the order they were added, Ctrl-N sorts them by name.
+TEST_F(Keys, TheSortCommandsAreKeys) {
+  StartWithRows(0);
+  AppendRows(List(), {"/r/b10", "/r/a", "/r/b2"});
+  EXPECT_TRUE(Press(List(), 'n', wxMOD_CONTROL, [&] {
+    return Column(List(), 0) == std::vector<wxString>{"/r/a", "/r/b2", "/r/b10"};
+  }));
+  EXPECT_TRUE(Press(LogPane(), 'n', wxMOD_CONTROL | wxMOD_SHIFT, [&] {
+    return Column(List(), 0) == std::vector<wxString>{"/r/b10", "/r/a", "/r/b2"};
+  }));
 }
 
 TEST_F(Keys, DeleteDeletesTheSelectedRowsOfTheFocusedList) {

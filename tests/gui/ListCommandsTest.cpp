@@ -35,7 +35,7 @@ TEST_F(ListCommands, ClearDeletesEveryRowAndCountsThem) {
   }
 }
 
-// Name order and duplicates from the menu, each one undo step.
+// Name order, duplicates and the order of adding from the menu, each one undo step.
 TEST_F(ListCommands, NameOrderAndDuplicatesAreUndoSteps) {
   Start();
   const std::vector<wxString> rows = {"/d/f10.dvi", "/d/f2.dvi", "/d/f10.dvi", "/d/f1.dvi"};
@@ -46,6 +46,10 @@ TEST_F(ListCommands, NameOrderAndDuplicatesAreUndoSteps) {
   Menu(ID_REMOVE_DUPLICATES);
   EXPECT_EQ(Column(List(), 0), (std::vector<wxString>{"/d/f1.dvi", "/d/f2.dvi", "/d/f10.dvi"}));
   EXPECT_EQ(LogMessages().back(), wxString("Clear 1 files."));
+  Menu(ID_SORT_BY_INSERTION);  // the order they were added, the copy gone
+  EXPECT_EQ(Column(List(), 0), (std::vector<wxString>{"/d/f10.dvi", "/d/f2.dvi", "/d/f1.dvi"}));
+  Menu(ID_UNDO);
+  EXPECT_EQ(Column(List(), 0), (std::vector<wxString>{"/d/f1.dvi", "/d/f2.dvi", "/d/f10.dvi"}));
   Menu(ID_UNDO);
   EXPECT_EQ(Column(List(), 3).size(), 4u);
   Menu(ID_UNDO);
