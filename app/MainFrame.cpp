@@ -17,6 +17,7 @@
 #include "core/LogPane.h"
 #include "core/Messages.h"
 #include "core/PendingLog.h"
+#include "core/StatusLine.h"
 #include "filelist/FileExecList.h"
 
 wxDEFINE_EVENT(EVT_LATER_START, wxThreadEvent);
@@ -167,6 +168,13 @@ bool vaVorUriri::SaveSettings(wxString* reason) {
   const bool saved = FlushSettingsStore(*m_config, SettingsFilePath(m_startFolder), reason);
   m_config.reset();
   return saved;
+}
+
+wxStatusBar* vaVorUriri::OnCreateStatusBar(int number, long style, wxWindowID id,
+                                           const wxString& name) {
+  auto* bar = new StatusLine(this, id, style, name);
+  bar->SetFieldsCount(number);
+  return bar;
 }
 
 void vaVorUriri::CreateStatusLine() {

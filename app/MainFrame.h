@@ -37,6 +37,8 @@ class vaVorUriri : public wxFrame {
   vaVorUriri(wxWindow* parent, const wxString& title, const wxPoint& pos, const wxSize& size,
              long style);
   ~vaVorUriri() override;
+  wxStatusBar* OnCreateStatusBar(int number, long style, wxWindowID id,
+                                 const wxString& name) override;
 
   // Reached by tests and by the commands' own files.
   FileExecList* GetFileList() const { return m_fileList; }

@@ -3,6 +3,7 @@
 #include <wx/button.h>
 #include <wx/sizer.h>
 
+#include "core/Accessibility.h"
 #include "filelist/PathRules.h"
 
 RowOutputView::RowOutputView(wxWindow* parent)
@@ -15,6 +16,7 @@ RowOutputView::RowOutputView(wxWindow* parent)
   // Esc closes it as this button does.
   sizer->Add(new wxButton(this, wxID_CANCEL, wxString(L"閉じる")), 0, wxALL | wxALIGN_RIGHT, 5);
   SetSizer(sizer);
+  AnnounceAsDialog(this);
 }
 
 void RowOutputView::ShowRow(const wxString& path, const std::vector<wxString>& lines) {

@@ -7,6 +7,7 @@
 #include <wx/stattext.h>
 #include <wx/utils.h>
 
+#include "core/Accessibility.h"
 #include "core/TextUtil.h"
 #include "settings/ExecSettings.h"
 
@@ -55,24 +56,27 @@ ExecDialog::ExecDialog(wxWindow* parent, const wxString& exec, const wxString& o
       {L"出力パイプ", m_outputPipeText},
   };
   for (const auto& row : rows) {
-    grid->Add(new wxStaticText(this, wxID_ANY, wxString(row.label), wxDefaultPosition,
-                               wxDefaultSize, 0, wxS("staticText")),
-              1, wxALL | wxALIGN_RIGHT, 5);
+    auto* label = new wxStaticText(this, wxID_ANY, wxString(row.label), wxDefaultPosition,
+                                   wxDefaultSize, 0, wxS("staticText"));
+    NameAfterLabel(label, row.field);
+    grid->Add(label, 1, wxALL | wxALIGN_RIGHT, 5);
     grid->Add(row.field, 1, wxLEFT, 5);
     if (row.field == m_execText)
       grid->Add(browse, 1, wxRIGHT, 2);
     else
       grid->Add(5, 10, 0, 0, 0);
   }
+  browse->MoveAfterInTabOrder(m_execText);  // Tab goes from the program to its "..."
   boxSizer->Add(grid, 0, 0, 0);
   top->Add(boxSizer, 0, 0, 0);
 
   auto* runBox = new wxStaticBoxSizer(wxVERTICAL, this, wxString(L"実行方法"));
   auto* jobsRow = new wxBoxSizer(wxHORIZONTAL);
-  jobsRow->Add(new wxStaticText(runBox->GetStaticBox(), wxID_ANY, wxString(L"同時実行数")), 0,
-               wxALL | wxALIGN_CENTER_VERTICAL, 5);
+  auto* jobsLabel = new wxStaticText(runBox->GetStaticBox(), wxID_ANY, wxString(L"同時実行数"));
+  jobsRow->Add(jobsLabel, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
   m_jobs = new wxSpinCtrl(runBox->GetStaticBox(), wxID_ANY, wxS("1"), wxDefaultPosition,
                           wxDefaultSize, wxSP_ARROW_KEYS, 0, kMaxJobs, 1);
+  NameAfterLabel(jobsLabel, m_jobs);
   m_jobs->SetToolTip(wxString(L"0 は CPU のコア数です．"));
   jobsRow->Add(m_jobs, 0, wxALL, 5);
   runBox->Add(jobsRow, 0, 0, 0);
@@ -80,9 +84,11 @@ ExecDialog::ExecDialog(wxWindow* parent, const wxString& exec, const wxString& o
       new wxCheckBox(runBox->GetStaticBox(), wxID_ANY, wxString(L"出力が新しければスキップ"));
   runBox->Add(m_skipUpToDate, 0, wxALL, 5);
   auto* madeRow = new wxBoxSizer(wxHORIZONTAL);
-  madeRow->Add(new wxStaticText(runBox->GetStaticBox(), wxID_ANY, wxString(L"作成される出力の拡張子")),
-               0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+  auto* madeLabel =
+      new wxStaticText(runBox->GetStaticBox(), wxID_ANY, wxString(L"作成される出力の拡張子"));
+  madeRow->Add(madeLabel, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
   m_madeExtText = NewField(runBox->GetStaticBox(), wxString(), 60);
+  NameAfterLabel(madeLabel, m_madeExtText);
   m_madeExtText->SetToolTip(
       wxString(L"出力名を渡さないプログラムが入力の隣に作るファイルの拡張子です（dvipdfm なら pdf）．"
                L"空なら出力拡張子を使います．"));
@@ -104,6 +110,7 @@ ExecDialog::ExecDialog(wxWindow* parent, const wxString& exec, const wxString& o
   top->SetSizeHints(this);
   top->Fit(this);
   Centre(wxBOTH);
+  AnnounceAsDialog(this);
   m_execText->SetFocus();  // typing goes to the program, not to the OK button
 }
 

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <optional>
 
+#include "core/Accessibility.h"
 #include "settings/NumberText.h"
 
 wxIMPLEMENT_CLASS(ParameterEntryDialog, wxDialog);
@@ -49,6 +50,7 @@ ParameterEntryDialog::ParameterEntryDialog(wxWindow* parent, const wxString& tit
     row->Add(label, 0, wxLEFT | wxCENTER, 10);
     m_texts[i] = new wxTextCtrl(this, wxID_ANY, NumberText(shown), wxDefaultPosition,
                                 wxSize(50, -1), wxTE_RIGHT, wxDefaultValidator, wxS("text"));
+    NameAfterLabel(label, m_texts[i]);
     row->Add(m_texts[i], 1, wxLEFT | wxRIGHT | wxCENTER, 10);
     top->Add(row, 1, wxEXPAND | wxALL, 5);
   }
@@ -58,6 +60,7 @@ ParameterEntryDialog::ParameterEntryDialog(wxWindow* parent, const wxString& tit
   top->SetSizeHints(this);
   top->Fit(this);
   Centre(wxBOTH);
+  AnnounceAsDialog(this);
   // Typing goes to the first number, whole, rather than to the OK button.
   if (!m_texts.empty()) {
     m_texts.front()->SetFocus();

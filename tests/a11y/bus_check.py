@@ -1,0 +1,163 @@
+#!/usr/bin/python3
+"""Kelvane as a screen reader meets it: the real program on the X display of this run, its
+accessibility objects read through the accessibility bus (AT-SPI), the keys pressed for real
+with xdotool as a keyboard-only user would. tests/a11y/run.sh starts this on a D-Bus session
+of its own, where the bus starts on demand.
+
+Usage: bus_check.py PATH-TO-KELVANE
+"""
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+import pyatspi
+
+DEADLINE = 60.0  # seconds for anything to show; generous for a loaded machine
+failures = []
+
+
+def fail(what):
+    print("FAIL: " + what, file=sys.stderr)
+    failures.append(what)
+
+
+def wait_for(what, condition, deadline=DEADLINE):
+    """Polls `condition` until it gives something true; fails the test when it never does."""
+    end = time.monotonic() + deadline
+    while time.monotonic() < end:
+        try:
+            got = condition()
+        except Exception:  # an object that went away while it was read: ask again
+            got = None
+        if got:
+            return got
+        time.sleep(0.05)
+    sys.exit(f"FAIL: {what} within {deadline:.0f} s")
+
+
+def walk(obj):
+    """The object and everything below it, depth first."""
+    yield obj
+    for i in range(obj.childCount):
+        child = obj.getChildAtIndex(i)
+        if child is not None:
+            yield from walk(child)
+
+
+def find(root, role, name=None):
+    return [o for o in walk(root) if o.getRole() == role and (name is None or o.name == name)]
+
+
+def kelvane_app(pid):
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        app = desktop.getChildAtIndex(i)
+        if app is not None and app.get_process_id() == pid:
+            return app
+    return None
+
+
+def key(window, keys):
+    subprocess.run(["xdotool", "windowfocus", "--sync", window, "key", "--clearmodifiers", keys],
+                   check=True, timeout=30)
+
+
+def main():
+    kelvane = os.path.realpath(sys.argv[1])
+    work = tempfile.mkdtemp()
+    start, files = os.path.join(work, "start"), os.path.join(work, "図 files")
+    os.makedirs(start)
+    os.makedirs(files)
+    # The program: a short while per file; the files named bad fail with a reason.
+    program = os.path.join(work, "slow-convert")
+    with open(program, "w") as f:
+        f.write('#!/bin/sh\nsleep 0.3\ncase "$1" in *bad*) echo "$1: not a DVI file" >&2; exit 1;; esac\n')
+    os.chmod(program, 0o755)
+    with open(os.path.join(start, "kelvane.ini"), "w") as f:
+        f.write(f"exec={program}\nextension=dvi\njobs=2\n")
+    names = [f"図{i:02d} 説明.dvi" if i % 10 else f"bad{i:02d}.dvi" for i in range(1, 31)]
+    paths = []
+    for name in names:
+        paths.append(os.path.join(files, name))
+        open(paths[-1], "w").close()
+
+    env = dict(os.environ, LANG="ja_JP.UTF-8", LC_ALL="")
+    for k in ("NO_AT_BRIDGE", "GTK_A11Y"):
+        env.pop(k, None)
+    proc = subprocess.Popen([kelvane, *paths], cwd=start, env=env)
+    try:
+        app = wait_for("Kelvane on the accessibility bus", lambda: kelvane_app(proc.pid))
+        frame = wait_for("its main window", lambda: find(app, pyatspi.ROLE_FRAME, "Kelvane")[0])
+        window = wait_for("its X window", lambda: subprocess.run(
+            ["xdotool", "search", "--all", "--onlyvisible", "--pid", str(proc.pid), "--name", "^Kelvane$"],
+            capture_output=True, text=True).stdout.split()[0])
+        status = wait_for("a status bar", lambda: find(frame, pyatspi.ROLE_STATUS_BAR)[0])
+        wait_for("the status bar saying what was added", lambda: "30" in status.name)
+        print(f"status after the start: {status.name}")
+
+        # The settings dialog (Ctrl-E): a dialog whose fields carry their labels' names.
+        key(window, "ctrl+e")
+        dialog = wait_for("the settings dialog", lambda: find(app, pyatspi.ROLE_DIALOG)[0])
+        if dialog.name != "実行コマンドの設定":
+            fail(f"the settings dialog is called {dialog.name!r}")
+        fields = [o.name for o in walk(dialog)
+                  if o.getRole() in (pyatspi.ROLE_TEXT, pyatspi.ROLE_SPIN_BUTTON)]
+        expected = ["実行コマンド", "パラメータ", "拡張子", "出力拡張子", "出力パイプ", "同時実行数",
+                    "作成される出力の拡張子"]
+        if fields != expected:
+            fail(f"the settings fields are named {fields}, not {expected}")
+        subprocess.run(["xdotool", "key", "--clearmodifiers", "Escape"], check=True, timeout=30)
+        wait_for("the settings dialog to close", lambda: not find(app, pyatspi.ROLE_DIALOG))
+
+        # Idle, then during a run (Ctrl-R): how long the window takes to answer the bus.
+        component = frame.queryComponent()
+
+        def answer_times(count):
+            times = []
+            for _ in range(count):
+                t = time.perf_counter()
+                component.getExtents(pyatspi.DESKTOP_COORDS)
+                times.append((time.perf_counter() - t) * 1000)
+            return times
+
+        idle = statistics.median(answer_times(50))
+        key(window, "ctrl+r")
+        wait_for("the run's progress in the status bar", lambda: "/30 " in status.name)
+        running = answer_times(100)
+        run_median = statistics.median(running)
+        print(f"answer to the bus: median {idle:.2f} ms idle, {run_median:.2f} ms during the run "
+              f"(slowest {max(running):.1f} ms)")
+        if run_median >= 5.0:
+            fail(f"during the run the window answered in {run_median:.1f} ms (median), not under 5 ms")
+
+        # The summary, readable (and announced as a name change) when the run ends.
+        summary = wait_for("the summary in the status bar", lambda: status.name if "成功" in status.name else "")
+        print(f"status after the run: {summary}")
+        if not summary.startswith("30 件: 成功 27，失敗 3"):
+            fail(f"the summary reads {summary!r}")
+
+        # Why the failed rows failed, in the log pane: a text the bus reads whole.
+        logs = find(frame, pyatspi.ROLE_TEXT)
+        text = logs[0].queryText().getText(0, -1) if logs else ""
+        for bad in ("bad10.dvi", "bad20.dvi", "bad30.dvi"):
+            if f"{bad}: not a DVI file" not in text:
+                fail(f"the log pane read through the bus does not say why {bad} failed")
+        if text.count("終了コード 1 でエラー終了しました．") != 3:
+            fail("the log pane read through the bus does not have three failures")
+        key(window, "ctrl+q")
+        if proc.wait(timeout=DEADLINE) != 0:
+            fail(f"kelvane exited with status {proc.returncode}")
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+    if failures:
+        sys.exit(f"{len(failures)} check(s) failed")
+    print("ok")
+
+
+if __name__ == "__main__":
+    main()

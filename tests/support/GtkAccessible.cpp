@@ -1,0 +1,53 @@
+#include "support/GtkAccessible.h"
+
+#include <dlfcn.h>
+#include <wx/window.h>
+
+namespace {
+template <typename F>
+F* Atk(const char* name) {
+  return reinterpret_cast<F*>(dlsym(RTLD_DEFAULT, name));
+}
+
+void* AccessibleOf(wxWindow* window) {
+  static auto* get = Atk<void*(void*)>("gtk_widget_get_accessible");
+  return window && window->GetHandle() ? get(window->GetHandle()) : nullptr;
+}
+
+wxString NameOf(void* accessible) {
+  static auto* name = Atk<const char*(void*)>("atk_object_get_name");
+  const char* text = accessible ? name(accessible) : nullptr;
+  return text ? wxString::FromUTF8(text) : wxString();
+}
+}  // namespace
+
+wxString AccessibleName(wxWindow* window) { return NameOf(AccessibleOf(window)); }
+
+int AccessibleRole(wxWindow* window) {
+  static auto* role = Atk<int(void*)>("atk_object_get_role");
+  void* accessible = AccessibleOf(window);
+  return accessible ? role(accessible) : -1;
+}
+
+wxString LabelledBy(wxWindow* window) {
+  static auto* relations = Atk<void*(void*)>("atk_object_ref_relation_set");
+  static auto* byType = Atk<void*(void*, int)>("atk_relation_set_get_relation_by_type");
+  static auto* targets = Atk<void*(void*)>("atk_relation_get_target");  // GPtrArray*
+  static auto* unref = Atk<void(void*)>("g_object_unref");
+  constexpr int kLabelledBy = 4;
+  void* accessible = AccessibleOf(window);
+  if (!accessible) return wxString();
+  void* set = relations(accessible);
+  if (!set) return wxString();
+  wxString name;
+  if (void* relation = byType(set, kLabelledBy)) {
+    struct PtrArray {
+      void** pdata;
+      unsigned len;
+    };
+    const auto* array = static_cast<const PtrArray*>(targets(relation));
+    if (array && array->len > 0) name = NameOf(array->pdata[0]);
+  }
+  unref(set);
+  return name;
+}
