@@ -82,8 +82,8 @@ vaVorUriri::vaVorUriri(wxWindow* parent, const wxString& title, const wxPoint& p
   // panel or dialog (GTK does it in any window).
   auto* panes =
       new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER);
-  m_fileList = new FileExecList(panes, this, ID_FILE_LIST, m_colWidths, wxPoint(0, 0),
-                                wxSize(200, 200), wxLC_REPORT);
+  m_fileList =
+      new FileExecList(panes, this, ID_FILE_LIST, m_colWidths, wxPoint(0, 0), wxSize(200, 200));
   m_logPane = new wxTextCtrl(panes, wxID_ANY, wxString(), wxPoint(0, 0), wxSize(200, 200),
                              wxTE_MULTILINE | wxTE_READONLY | wxSUNKEN_BORDER, wxDefaultValidator,
                              wxS("text"));
@@ -159,10 +159,10 @@ bool vaVorUriri::SaveSettings(wxString* reason) {
   s.y = pos.y;
   s.width = size.x;
   s.height = size.y;
-  s.colFile = m_fileList->GetColumnWidth(0);
-  s.colExt = m_fileList->GetColumnWidth(1);
-  s.colFilter = m_fileList->GetColumnWidth(2);
-  s.colResult = m_fileList->GetColumnWidth(3);
+  s.colFile = m_fileList->ColumnWidth(0);
+  s.colExt = m_fileList->ColumnWidth(1);
+  s.colFilter = m_fileList->ColumnWidth(2);
+  s.colResult = m_fileList->ColumnWidth(3);
   s.exec = m_execSettings;
   WriteStartupSettings(*m_config, s);
   const bool saved = FlushSettingsStore(*m_config, SettingsFilePath(m_startFolder), reason);

@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <wx/app.h>
+#include <wx/dataview.h>
 #include <wx/dir.h>
 #include <wx/evtloop.h>
 #include <wx/frame.h>
@@ -36,6 +37,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "app/InstanceChannel.h"
@@ -363,7 +365,26 @@ void Menu(vaVorUriri* frame, int id) {
   frame->ProcessWindowEvent(event);
 }
 
-long Rows(vaVorUriri* frame) { return frame->GetFileList()->GetItemCount(); }
+// The list's interface as of the platform row views, and before them: the bench also builds
+// against earlier revisions (bench/run --against).
+template <typename List>
+auto ShownRows(List* list, int) -> decltype(list->ShownRowCount()) {
+  return list->ShownRowCount();
+}
+template <typename List>
+long ShownRows(List* list, long) {
+  return list->GetItemCount();
+}
+template <typename List>
+auto ShownCell(List* list, long row, int col, int) -> decltype(list->ShownText(row, col)) {
+  return list->ShownText(row, col);
+}
+template <typename List>
+wxString ShownCell(List* list, long row, int col, long) {
+  return list->GetItemText(row, col);
+}
+
+long Rows(vaVorUriri* frame) { return ShownRows(frame->GetFileList(), 0); }
 
 /// Waits until no run goes on and the list holds `rows` rows; complains on stderr when
 /// that did not come within two minutes.
@@ -407,13 +428,20 @@ wxArrayString ToArray(const std::vector<std::string>& paths) {
   return array;
 }
 
-/// A click on the list's first column header.
-void ClickHeader(vaVorUriri* frame) {
-  auto* list = frame->GetFileList();
-  wxListEvent click(wxEVT_LIST_COL_CLICK, ID_FILE_LIST);
-  click.SetEventObject(list);
-  list->GetEventHandler()->ProcessEvent(click);
+/// A click on the list's first column header, as its control sends it.
+template <typename List>
+void ClickListHeader(List* list) {
+  if constexpr (std::is_base_of_v<wxDataViewCtrl, List>) {
+    wxDataViewEvent click(wxEVT_DATAVIEW_COLUMN_HEADER_CLICK, list, list->GetColumn(0));
+    list->GetEventHandler()->ProcessEvent(click);
+  } else {
+    wxListEvent click(wxEVT_LIST_COL_CLICK, ID_FILE_LIST);
+    click.SetEventObject(list);
+    list->GetEventHandler()->ProcessEvent(click);
+  }
 }
+
+void ClickHeader(vaVorUriri* frame) { ClickListHeader(frame->GetFileList()); }
 
 wxString TrimPath(int i) {
   return wxString::Format("/data/seq/f%05d.%s", i, i % 2 ? "jpg" : "dvi");
@@ -836,7 +864,7 @@ void Bench::TrimCases(int n, int reps) {
     ClickHeader(frame);
     Settle(frame, n, "sort");
     sort.kelvane.push_back(Ms(t0));
-    if (frame->GetFileList()->GetItemText(0, 0) != TrimPath(n - 1))
+    if (ShownCell(frame->GetFileList(), 0, 0, 0) != TrimPath(n - 1))
       std::fprintf(stderr, "sort: the first row is not the last added after two clicks\n");
 
     t0 = Clock::now();

@@ -2,11 +2,11 @@
 // by itself (a nameless panel) and its labels are not tied to their fields. ATK's setters
 // fill that in. GTK's and ATK's functions are looked up in the process, which the toolkit
 // has linked with both (the build needs no GTK headers).
-#include <dlfcn.h>
 #include <wx/dialog.h>
 #include <wx/stattext.h>
 
 #include "core/Accessibility.h"
+#include "core/GtkLookup.h"
 
 namespace {
 // ATK's enums (atkobject.h, atkrelationtype.h), stable since ATK 1.x.
@@ -15,32 +15,27 @@ constexpr int kRoleStatusBar = 53;
 constexpr int kRelationLabelFor = 3;
 constexpr int kRelationLabelledBy = 4;
 
-template <typename F>
-F* Lookup(const char* name) {
-  return reinterpret_cast<F*>(dlsym(RTLD_DEFAULT, name));
-}
-
 /// The ATK object of a window's GTK widget, or null.
 void* AccessibleOf(wxWindow* window) {
-  static auto* get = Lookup<void*(void*)>("gtk_widget_get_accessible");
+  static auto* get = GtkFunction<void*(void*)>("gtk_widget_get_accessible");
   if (!get || !window || !window->GetHandle()) return nullptr;
   return get(window->GetHandle());
 }
 
 void SetRole(void* accessible, int role) {
-  static auto* set = Lookup<void(void*, int)>("atk_object_set_role");
+  static auto* set = GtkFunction<void(void*, int)>("atk_object_set_role");
   if (set && accessible) set(accessible, role);
 }
 
 void SetName(void* accessible, const wxString& name) {
-  static auto* set = Lookup<void(void*, const char*)>("atk_object_set_name");
+  static auto* set = GtkFunction<void(void*, const char*)>("atk_object_set_name");
   if (set && accessible) set(accessible, name.utf8_str());
 }
 }  // namespace
 
 void NameAfterLabel(wxStaticText* label, wxWindow* field) {
-  static auto* mnemonic = Lookup<void(void*, void*)>("gtk_label_set_mnemonic_widget");
-  static auto* relate = Lookup<int(void*, int, void*)>("atk_object_add_relationship");
+  static auto* mnemonic = GtkFunction<void(void*, void*)>("gtk_label_set_mnemonic_widget");
+  static auto* relate = GtkFunction<int(void*, int, void*)>("atk_object_add_relationship");
   if (!label || !field || !label->GetHandle() || !field->GetHandle()) return;
   // Tab goes from field to field in the order of their labels.
   if (label->GetParent() == field->GetParent()) field->MoveAfterInTabOrder(label);

@@ -64,8 +64,11 @@ void vaVorUriri::RunRows(int command, RunRecipe recipe, const std::vector<long>*
 }
 
 void vaVorUriri::OnShowOutput(wxCommandEvent& WXUNUSED(event)) {
-  long row = m_fileList->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
-  if (row < 0) row = m_fileList->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+  long row = m_fileList->FocusedRow();
+  if (row < 0) {
+    const std::vector<long> selected = m_fileList->SelectedRows();
+    if (!selected.empty()) row = selected.front();
+  }
   if (row < 0 || row >= m_fileList->Rows().Count()) return;
   const wxString path = m_fileList->Rows().GetRowPath(row);
   if (!m_outputView) m_outputView = new RowOutputView(this);

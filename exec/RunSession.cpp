@@ -125,11 +125,11 @@ void RunSession::ShowProgress(const RunReport& report) {
       report.currentRow >= 0 && report.currentRow < m_rows
           ? m_listRows[static_cast<size_t>(report.currentRow)]
           : -1;
-  if (current != m_shownRow && current >= 0 && current < m_list->GetItemCount()) {
-    if (m_shownRow >= 0) m_list->SetItemState(m_shownRow, 0, wxLIST_STATE_SELECTED);
-    m_list->SetItemState(current, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
-                         wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
-    m_list->EnsureVisible(current);
+  if (current != m_shownRow && current >= 0 && current < m_list->ShownRowCount()) {
+    if (m_shownRow >= 0) m_list->SelectRow(m_shownRow, false);
+    m_list->SelectRow(current);
+    m_list->FocusRow(current);
+    m_list->EnsureRowVisible(current);
     m_shownRow = current;
   }
   ShowStatus(m_frame, wxString::Format(wxS("%d/%d %s"), report.done, m_rows, report.currentName));
@@ -181,15 +181,15 @@ void RunSession::Finish(RunReport& report) {
   if (!report.lastFolder.empty()) wxSetWorkingDirectory(report.lastFolder);
   m_list->SetLocked(false);
   // The failed rows selected, the first in view; a clean run shows the usual closing text.
-  if (m_list->GetSelectedItemCount() > 0) m_list->SetItemState(-1, 0, wxLIST_STATE_SELECTED);
+  m_list->ClearSelection();
   long firstFailed = -1;
   for (long row : m_listRows) {
     if (!IsFailure(rows.GetRowResult(row))) continue;
-    m_list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    m_list->SelectRow(row);
     if (firstFailed < 0) firstFailed = row;
   }
   if (firstFailed >= 0) {
-    m_list->EnsureVisible(firstFailed);
+    m_list->EnsureRowVisible(firstFailed);
     m_list->ShowColumn(3);  // its result, without scrolling sideways by hand
   }
   if (summary.failed > 0 || summary.stopped)

@@ -5,48 +5,27 @@
 #include "core/Ids.h"
 #include "core/Messages.h"
 #include "core/SafeSave.h"
-#include "filelist/ListScroll.h"
 
-wxBEGIN_EVENT_TABLE(FileExecList, wxListCtrl)
+wxBEGIN_EVENT_TABLE(FileExecList, RowView)
   EVT_MENU(ID_LIST_CLEAR, FileExecList::OnDeleteSelected)
-  EVT_LIST_COL_CLICK(ID_FILE_LIST, FileExecList::OnColumnClick)
-  EVT_LIST_ITEM_RIGHT_CLICK(ID_FILE_LIST, FileExecList::OnItemRightClick)
-  EVT_LIST_ITEM_ACTIVATED(ID_FILE_LIST, FileExecList::OnItemActivated)
 wxEND_EVENT_TABLE()
 
 FileExecList::FileExecList(wxWindow* parent, wxFrame* frame, wxWindowID id, const int widths[4],
-                           const wxPoint& pos, const wxSize& size, long style)
-    : wxListCtrl(parent, id, pos, size, style | wxLC_VIRTUAL), m_frame(frame) {
-  InsertColumn(0, L"ファイル名", wxLIST_FORMAT_LEFT, widths[0]);
-  InsertColumn(1, L"拡張子", wxLIST_FORMAT_CENTRE, widths[1]);
-  InsertColumn(2, L"フィルター", wxLIST_FORMAT_CENTRE, widths[2]);
-  InsertColumn(3, L"結果", wxLIST_FORMAT_LEFT, widths[3]);
+                           const wxPoint& pos, const wxSize& size)
+    : RowView(parent, id, pos, size,
+              {{L"ファイル名", wxALIGN_LEFT, widths[0]},
+               {L"拡張子", wxALIGN_CENTER, widths[1]},
+               {L"フィルター", wxALIGN_CENTER, widths[2]},
+               {L"結果", wxALIGN_LEFT, widths[3]}}),
+      m_frame(frame) {
   SetDropTarget(new DndFile(this));
   popupShower = [this](wxMenu& menu, const wxPoint& point) { PopupMenu(&menu, point); };
 }
 
-wxString FileExecList::OnGetItemText(long item, long column) const {
-  return m_rows.CellText(item, static_cast<int>(column));
-}
+// The selection belongs to rows that may have moved or gone.
+void FileExecList::RowsChanged() { ShowRows(m_rows.Count()); }
 
-void FileExecList::ShowColumn(int col) {
-  wxRect cell;
-  if (GetItemCount() == 0 || !GetSubItemRect(GetTopItem(), col, cell)) return;
-  const int width = GetClientSize().x;
-  int dx = 0;
-  if (cell.GetRight() >= width) dx = cell.GetRight() - width + 1;
-  if (cell.x - dx < 0) dx = cell.x;  // wider than the view: its start in view
-  if (dx != 0) ScrollListSideways(this, dx);
-}
-
-void FileExecList::RowsChanged() {
-  // The selection belongs to rows that may have moved or gone.
-  if (GetSelectedItemCount() > 0) SetItemState(-1, 0, wxLIST_STATE_SELECTED);
-  SetItemCount(m_rows.Count());
-  Refresh();
-}
-
-void FileExecList::TextsChanged() { Refresh(); }
+void FileExecList::TextsChanged() { ShowTexts(); }
 
 void FileExecList::InsertPath(long index, const wxString& path) {
   m_rows.InsertPath(index, path);
@@ -55,15 +34,13 @@ void FileExecList::InsertPath(long index, const wxString& path) {
 
 void FileExecList::AppendPath(const wxString& path) { InsertPath(m_rows.Count(), path); }
 
-void FileExecList::OnColumnClick(wxListEvent& WXUNUSED(event)) {
+void FileExecList::HeaderClicked() {
   if (m_locked) return;
   m_rows.SortByInsertion();
   RowsChanged();
 }
 
-void FileExecList::OnItemRightClick(wxListEvent& event) { ShowRowPopup(event.GetPoint()); }
-
-void FileExecList::OnItemActivated(wxListEvent& WXUNUSED(event)) {
+void FileExecList::RowActivated() {
   // Enter or a double click on a row: its output, as the popup's command shows it.
   wxCommandEvent show(wxEVT_MENU, ID_SHOW_OUTPUT);
   show.SetEventObject(this);
@@ -88,14 +65,14 @@ std::optional<long> PopupRow(long focused, long firstSelected, long count) {
 wxPoint RowPopupPoint(const wxRect& rowRect) { return rowRect.GetBottomLeft(); }
 
 bool FileExecList::ShowRowPopupAtFocusedRow() {
+  const std::vector<long> selected = SelectedRows();
   const std::optional<long> row =
-      PopupRow(GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED),
-               GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), GetItemCount());
+      PopupRow(FocusedRow(), selected.empty() ? -1 : selected.front(), ShownRowCount());
   if (!row) return false;
-  EnsureVisible(*row);
-  wxRect rect;
-  if (!GetItemRect(*row, rect)) return false;
-  ShowRowPopup(RowPopupPoint(rect));
+  EnsureRowVisible(*row);
+  const std::optional<wxRect> rect = RowRect(*row);
+  if (!rect) return false;
+  ShowRowPopup(RowPopupPoint(*rect));
   return true;
 }
 
@@ -103,14 +80,6 @@ void FileExecList::DeleteSelectedRows() {
   wxCommandEvent command(wxEVT_MENU, ID_LIST_CLEAR);
   command.SetEventObject(this);
   ProcessWindowEvent(command);
-}
-
-std::vector<long> FileExecList::SelectedRows() const {
-  std::vector<long> rows;
-  for (long row = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); row != -1;
-       row = GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
-    rows.push_back(row);
-  return rows;
 }
 
 void FileExecList::Restore(const ListSnapshot& snapshot) {

@@ -1,12 +1,11 @@
 #pragma once
-// The list of files every command works on: a virtual list control that shows the rows of
-// its FileRows (column 0 the path as added, column 1 its extension in capitals, column 2
-// what the filter or copy command wrote, column 3 the last run's result). Commands change
-// the rows and then tell the list what changed.
+// The list of files every command works on: the platform's row view (RowView) showing the
+// rows of its FileRows (column 0 the path as added, column 1 its extension in capitals,
+// column 2 what the filter or copy command wrote, column 3 the last run's result). Commands
+// change the rows and then tell the list what changed.
 
 #include <wx/dnd.h>
 #include <wx/frame.h>
-#include <wx/listctrl.h>
 #include <wx/menu.h>
 
 #include <functional>
@@ -15,12 +14,13 @@
 
 #include "filelist/FileRows.h"
 #include "filelist/ListUndo.h"
+#include "filelist/RowView.h"
 
-class FileExecList : public wxListCtrl {
+class FileExecList : public RowView {
  public:
   /// `parent` holds the list; `frame` is the main window that its messages go to.
   FileExecList(wxWindow* parent, wxFrame* frame, wxWindowID id, const int widths[4],
-               const wxPoint& pos, const wxSize& size, long style);
+               const wxPoint& pos, const wxSize& size);
 
   /// The rows; after changing them, call RowsChanged (or TextsChanged).
   FileRows& Rows() { return m_rows; }
@@ -48,8 +48,6 @@ class FileExecList : public wxListCtrl {
   int KeepFailedRows();
   /// Column 3: the last run's result of the row.
   wxString GetRowResult(long row) const { return m_rows.CellText(row, 3); }
-  /// The rows now selected, in order.
-  std::vector<long> SelectedRows() const;
 
   /// While locked (a run goes on) the rows stay as they are: drops, the row popup's
   /// delete and header clicks are refused.
@@ -61,9 +59,6 @@ class FileExecList : public wxListCtrl {
   /// The row popup at the focused row (or else the first selected one), scrolled into view,
   /// as the Menu key and Shift+F10 ask; false, and no popup, when there is no such row.
   bool ShowRowPopupAtFocusedRow();
-  /// Scrolls sideways, when needed, so that column `col` is in view (its right edge first
-  /// when it does not fit). The column widths stay as they are.
-  void ShowColumn(int col);
   /// The row popup while it is open (its loop turns inside the window's), else null.
   wxMenu* OpenPopup() const { return m_openPopup; }
   /// Sends the row popup's command to the list, as choosing its item does.
@@ -79,13 +74,13 @@ class FileExecList : public wxListCtrl {
   std::function<void(wxMenu& menu, const wxPoint& point)> popupShower;
 
  protected:
-  wxString OnGetItemText(long item, long column) const override;
+  wxString CellText(long row, int col) const override { return m_rows.CellText(row, col); }
+  void HeaderClicked() override;
+  void RowMenuAsked(const wxPoint& point) override { ShowRowPopup(point); }
+  void RowActivated() override;
 
  private:
   void OnDeleteSelected(wxCommandEvent& event);
-  void OnColumnClick(wxListEvent& event);
-  void OnItemRightClick(wxListEvent& event);
-  void OnItemActivated(wxListEvent& event);
 
   wxFrame* m_frame;
   FileRows m_rows;

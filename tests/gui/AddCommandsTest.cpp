@@ -22,7 +22,7 @@ struct PickerCall {
 
 std::vector<wxString> Rows(FileExecList* list) {
   std::vector<wxString> out;
-  for (long i = 0; i < list->GetItemCount(); ++i) out.push_back(list->GetRowPath(i));
+  for (long i = 0; i < list->ShownRowCount(); ++i) out.push_back(list->GetRowPath(i));
   return out;
 }
 
@@ -61,7 +61,7 @@ TEST_F(AddCommands, ChosenFilesBecomeRowsAtTheEnd) {
   Menu(ID_ADD_FILES);
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[1].argument, wxString(L" ファイル(*.)|*.|全てのファイル(*.*)|*"));
-  EXPECT_EQ(List()->GetItemCount(), 4);
+  EXPECT_EQ(List()->ShownRowCount(), 4);
   EXPECT_EQ(LogMessages().size(), 2u);
   EXPECT_EQ(Status(), wxString("File Open Dialog"));
 }
@@ -112,7 +112,7 @@ TEST_F(AddFolder, AddsThePlainFilesDirectlyInsideHiddenOnesIncluded) {
     EXPECT_EQ(Stored(), chosen);
     // The same folder again: its rows come again, and a line says they were there already.
     Menu(ID_ADD_FOLDER);
-    EXPECT_EQ(List()->GetItemCount(), 7);
+    EXPECT_EQ(List()->ShownRowCount(), 7);
     EXPECT_EQ(LogMessages().back(), wxString(L"そのうち 3 件はすでにリストにありました．"));
     Close();
     m_calls.clear();
@@ -134,7 +134,7 @@ TEST_F(AddFolder, ALargeFolderIsOneStepAndLeavesTheWindowFree) {
   m_frame->ProcessWindowEvent(add);
   EXPECT_FALSE(m_frame->GetMenuBar()->IsEnabled(ID_CLEAR_LIST)) << "the list is the add's";
   EXPECT_TRUE(PumpUntil([this] { return !m_frame->IsRunning(); }, 120.0));
-  ASSERT_EQ(List()->GetItemCount(), count + 1);
+  ASSERT_EQ(List()->ShownRowCount(), count + 1);
   for (long row = 0; row <= count; row += 4096) EXPECT_EQ(List()->Rows().GetRowNumber(row), row);
   EXPECT_EQ(LogMessages().back(), wxString::Format(L"%d ファイルが追加されました．", count));
   EXPECT_EQ(m_frame->GetUndoHistory().Size(), 1u);
@@ -172,9 +172,9 @@ TEST_F(AddFolder, ATreeComesInNameOrderBesideTheWindowAndEscEndsIt) {
   bool sawProgress = false;
   EXPECT_TRUE(PumpUntil(
       [&] {
-        if (m_frame->IsRunning() && List()->GetItemCount() > 1)
-          sawProgress |= Status() == wxString::Format(L"%d ファイルを追加しています．（Esc で中止）",
-                                                      List()->GetItemCount() - 1);
+        if (m_frame->IsRunning() && List()->ShownRowCount() > 1)
+          sawProgress |= Status() == wxString::Format(L"%ld ファイルを追加しています．（Esc で中止）",
+                                                      List()->ShownRowCount() - 1);
         return !m_frame->IsRunning();
       },
       300.0));
@@ -192,7 +192,7 @@ TEST_F(AddFolder, ATreeComesInNameOrderBesideTheWindowAndEscEndsIt) {
   m_frame->ProcessWindowEvent(add);
   Menu(ID_STOP);
   EXPECT_TRUE(PumpUntil([&] { return !m_frame->IsRunning(); }, 300.0));
-  const long kept = List()->GetItemCount() - 1;
+  const long kept = List()->ShownRowCount() - 1;
   EXPECT_LT(kept, folders * perFolder);
   const std::vector<wxString> log = LogMessages();
   ASSERT_GE(log.size(), 2u);
@@ -210,7 +210,7 @@ TEST_F(AddFolder, EmptyMissingAndCancelled) {
   Start();
   AnswerFolder(empty.Path());
   Menu(ID_ADD_FOLDER);
-  EXPECT_EQ(List()->GetItemCount(), 0);
+  EXPECT_EQ(List()->ShownRowCount(), 0);
   EXPECT_EQ(LogMessages().back(), wxString(L"0 ファイルが追加されました．"));
   EXPECT_EQ(Stored(), empty.Path());
 
@@ -218,7 +218,7 @@ TEST_F(AddFolder, EmptyMissingAndCancelled) {
   AnswerFolder(missing);
   Menu(ID_ADD_FOLDER);
   EXPECT_EQ(m_calls.back().argument, empty.Path());
-  EXPECT_EQ(List()->GetItemCount(), 0);
+  EXPECT_EQ(List()->ShownRowCount(), 0);
   EXPECT_EQ(Stored(), missing);
   std::vector<wxString> log = LogMessages();
   ASSERT_GE(log.size(), 3u);

@@ -22,7 +22,7 @@ TEST_F(FileList, DroppedFilesAndFoldersBecomeRowsInOrderWithoutMessages) {
                         "/data/name.", "/data/.profile", "/data"})
     paths.push_back(p);
   Drop(List(), paths);
-  ASSERT_EQ(List()->GetItemCount(), 7);
+  ASSERT_EQ(List()->ShownRowCount(), 7);
   EXPECT_EQ(Column(List(), 0), (std::vector<wxString>(paths.begin(), paths.end())));
   EXPECT_EQ(Column(List(), 1), (std::vector<wxString>{"JPG", "GZ", "", "", "", "PROFILE", ""}));
   EXPECT_EQ(Column(List(), 2), std::vector<wxString>(7));
@@ -63,7 +63,7 @@ TEST_F(FileList, DeleteSelectedRemovesEverySelectedRowAndCounts) {
   Start();
   for (const char* p : {"/r/0", "/r/1", "/r/2", "/r/3", "/r/4"}) List()->AppendPath(p);
   for (long row : {0, 1, 3})
-    List()->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    List()->SelectRow(row);
   wxCommandEvent del(wxEVT_MENU, ID_LIST_CLEAR);
   List()->GetEventHandler()->ProcessEvent(del);
   EXPECT_EQ(Column(List(), 0), (std::vector<wxString>{"/r/2", "/r/4"}));
@@ -71,7 +71,7 @@ TEST_F(FileList, DeleteSelectedRemovesEverySelectedRowAndCounts) {
   EXPECT_EQ(Status(), wxString("Clear 3 files."));
 
   List()->GetEventHandler()->ProcessEvent(del);  // nothing selected
-  EXPECT_EQ(List()->GetItemCount(), 2);
+  EXPECT_EQ(List()->ShownRowCount(), 2);
   EXPECT_EQ(Status(), wxString("Clear 0 files."));
 }
 

@@ -96,7 +96,7 @@ TEST_F(Filter, AnEmptyListStillAsksAndNothingHappens) {
   SeenDialog seen;
   wxTEST_DIALOG(Menu(ID_FILTER), wxExpectModal<ParameterEntryDialog>(Typed{L"3"}, wxID_OK, &seen));
   EXPECT_TRUE(seen.shown);
-  EXPECT_EQ(List()->GetItemCount(), 0);
+  EXPECT_EQ(List()->ShownRowCount(), 0);
   EXPECT_TRUE(LogMessages().empty());
 }
 

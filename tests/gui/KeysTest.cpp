@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/KeyRouting.h"
+#include "exec/RowOutputView.h"
 #include "support/GuiSupport.h"
 #include "support/Platform.h"
 
@@ -32,7 +33,7 @@ class Keys : public FrameTest {
     };
   }
   void Select(std::initializer_list<long> rows) {
-    for (long row : rows) List()->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    for (long row : rows) List()->SelectRow(row);
   }
   wxWindow* LogPane() const { return m_frame->GetLogPane(); }
 
@@ -139,7 +140,7 @@ TEST_F(Keys, TheSortCommandsAreKeys) {
 TEST_F(Keys, DeleteDeletesTheSelectedRowsOfTheFocusedList) {
   StartWithRows(5);
   Select({0, 1, 3});
-  EXPECT_TRUE(Press(List(), WXK_DELETE, wxMOD_NONE, [&] { return List()->GetItemCount() < 5; }));
+  EXPECT_TRUE(Press(List(), WXK_DELETE, wxMOD_NONE, [&] { return List()->ShownRowCount() < 5; }));
   EXPECT_EQ(Column(List(), 0), (std::vector<wxString>{"/r/2", "/r/4"}));
   EXPECT_EQ(LogMessages(), std::vector<wxString>{"Clear 3 files."});
   EXPECT_EQ(Status(), wxString("Clear 3 files."));
@@ -150,7 +151,7 @@ TEST_F(Keys, DeleteDeletesTheSelectedRowsOfTheFocusedList) {
   EXPECT_TRUE(PressFirst(LogPane(), WXK_DELETE));
   EXPECT_TRUE(Press(LogPane(), 'a', wxMOD_CONTROL, [&] { return !m_asked.empty(); }));
   EXPECT_EQ(m_asked, std::vector<wxString>{L"files: ファイルリストにファイルを追加"});
-  EXPECT_EQ(List()->GetItemCount(), 2);
+  EXPECT_EQ(List()->ShownRowCount(), 2);
   EXPECT_EQ(LogMessages().size(), 1u);
 }
 
@@ -163,7 +164,7 @@ TEST_F(Keys, MenuKeyAndShiftF10OpenTheRowPopupAtTheFocusedRow) {
     SCOPED_TRACE(c.what);
     StartWithRows(40);
     Select({1, 35});
-    List()->SetItemState(35, wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
+    List()->FocusRow(35);
     struct Shown {
       std::vector<std::pair<int, wxString>> items;
       wxPoint point;
@@ -182,7 +183,7 @@ TEST_F(Keys, MenuKeyAndShiftF10OpenTheRowPopupAtTheFocusedRow) {
               (std::vector<std::pair<int, wxString>>{{ID_LIST_CLEAR, L"選択アイテムの削除"},
                                                      {ID_SHOW_OUTPUT, L"このファイルの出力を表示"}}));
     // Row 35 was scrolled into view and the popup opened at its lower left corner.
-    EXPECT_EQ(List()->GetItemCount(), 38);
+    EXPECT_EQ(List()->ShownRowCount(), 38);
     EXPECT_EQ(LogMessages(), std::vector<wxString>{"Clear 2 files."});
     EXPECT_TRUE(List()->GetClientRect().Contains(shown[0].point)) << shown[0].point.y;
     Close();
@@ -191,14 +192,14 @@ TEST_F(Keys, MenuKeyAndShiftF10OpenTheRowPopupAtTheFocusedRow) {
 
 TEST_F(Keys, ThePopupPointIsTheFocusedRowsCorner) {
   StartWithRows(4);
-  List()->SetItemState(2, wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
+  List()->FocusRow(2);
   std::vector<wxPoint> points;
   List()->popupShower = [&](wxMenu&, const wxPoint& point) { points.push_back(point); };
   ASSERT_TRUE(List()->ShowRowPopupAtFocusedRow());
-  wxRect rect;
-  ASSERT_TRUE(List()->GetItemRect(2, rect));
-  EXPECT_EQ(points, std::vector<wxPoint>{rect.GetBottomLeft()});
-  EXPECT_GT(rect.y, 0);  // below the header, not the list's top
+  const std::optional<wxRect> rect = List()->RowRect(2);
+  ASSERT_TRUE(rect);
+  EXPECT_EQ(points, std::vector<wxPoint>{rect->GetBottomLeft()});
+  EXPECT_GT(rect->y, 0);  // below the header, not the list's top
 }
 
 TEST(RowPopup, TheFocusedRowElseTheFirstSelectedElseNone) {
@@ -226,8 +227,31 @@ TEST_F(Keys, AnEmptyListOpensNoPopup) {
   EXPECT_EQ(shown, 0);
 }
 
-// GTK's own focus navigation does this (the frame routes no Tab): kept as a check that
-// nothing Kelvane adds takes Tab away.
+// GTK's tree view would select the focused row alone on Enter and open it on Space: Enter
+// opens the focused row with the selection kept, Space adds or removes the focused row.
+TEST_F(Keys, EnterOpensTheFocusedRowAndSpaceTogglesIt) {
+  SKIP_ON_WINDOWS("the system's list view keeps its own Space");
+  StartWithRows(3);
+  Select({0, 2});
+  List()->FocusRow(2);
+  const auto shown = [this] {
+    RowOutputView* view = m_frame->GetOutputView();
+    return view && view->IsShown();
+  };
+  EXPECT_TRUE(Press(List(), WXK_RETURN, wxMOD_NONE, shown));
+  ASSERT_TRUE(m_frame->GetOutputView());
+  EXPECT_EQ(m_frame->GetOutputView()->GetTitle(), wxString(L"2 の出力"));
+  EXPECT_EQ(List()->SelectedRows(), (std::vector<long>{0, 2}));
+  m_frame->GetOutputView()->Hide();
+  EXPECT_TRUE(Press(List(), WXK_SPACE, wxMOD_NONE,
+                    [&] { return List()->SelectedRows() == std::vector<long>{0}; }));
+  EXPECT_TRUE(Press(List(), WXK_SPACE, wxMOD_NONE,
+                    [&] { return List()->SelectedRows() == std::vector<long>{0, 2}; }));
+  EXPECT_FALSE(shown());
+}
+
+// The toolkit's focus navigation does this (the frame routes no Tab); on GTK the list's
+// Shift+Tab passes its column headers by, so the list is one stop either way.
 TEST_F(Keys, TabMovesBetweenTheListAndTheLog) {
   StartWithRows(2);
   const auto focusIs = [](wxWindow* w) {
@@ -241,6 +265,6 @@ TEST_F(Keys, TabMovesBetweenTheListAndTheLog) {
   EXPECT_TRUE(Press(LogPane(), WXK_TAB, wxMOD_NONE, focusIs(List())));
   EXPECT_TRUE(Press(List(), WXK_TAB, wxMOD_SHIFT, focusIs(LogPane())));
   EXPECT_TRUE(Press(LogPane(), WXK_TAB, wxMOD_SHIFT, focusIs(List())));
-  EXPECT_EQ(List()->GetItemCount(), 2);  // Tab changed nothing else
+  EXPECT_EQ(List()->ShownRowCount(), 2);  // Tab changed nothing else
 }
 }  // namespace

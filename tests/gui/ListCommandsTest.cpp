@@ -25,9 +25,9 @@ TEST_F(ListCommands, ClearDeletesEveryRowAndCountsThem) {
     SCOPED_TRACE(rows);
     Start();
     for (size_t i = 0; i < rows; ++i) List()->AppendPath(wxString::Format("/d/%zu.dvi", i));
-    if (rows > 0) List()->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    if (rows > 0) List()->SelectRow(0);
     Menu(ID_CLEAR_LIST);
-    EXPECT_EQ(List()->GetItemCount(), 0);
+    EXPECT_EQ(List()->ShownRowCount(), 0);
     const wxString message = wxString::Format("Clear %zu files.", rows);
     EXPECT_EQ(LogMessages(), std::vector<wxString>{message});
     EXPECT_EQ(Status(), message);

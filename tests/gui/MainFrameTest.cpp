@@ -20,22 +20,17 @@ TEST_F(MainFrame, FirstStartShowsTheDefaultWindow) {
   EXPECT_EQ(m_frame->GetTitle(), wxString("Kelvane"));
   EXPECT_EQ(m_frame->GetPosition(), wxPoint(100, 100));
   EXPECT_EQ(m_frame->GetSize(), wxSize(480, 480));
-  EXPECT_EQ(List()->GetColumnCount(), 4);
-  EXPECT_EQ(List()->GetColumnWidth(0), 380);
-  EXPECT_EQ(List()->GetColumnWidth(1), 50);
-  EXPECT_EQ(List()->GetColumnWidth(2), 150);
-  EXPECT_EQ(List()->GetColumnWidth(3), 80);
+  EXPECT_EQ(List()->ColumnCount(), 4);
+  EXPECT_EQ(List()->ColumnWidth(0), 380);
+  EXPECT_EQ(List()->ColumnWidth(1), 50);
+  EXPECT_EQ(List()->ColumnWidth(2), 150);
+  EXPECT_EQ(List()->ColumnWidth(3), 80);
   EXPECT_EQ(List()->GetId(), ID_FILE_LIST);
   EXPECT_EQ(m_frame->GetStatusBar()->GetId(), ID_STATUS_BAR);
   EXPECT_EQ(m_frame->GetStatusBar()->GetFieldsCount(), 1);
 
-  wxListItem header;
-  header.SetMask(wxLIST_MASK_TEXT);
   const wchar_t* headers[] = {L"ファイル名", L"拡張子", L"フィルター", L"結果"};
-  for (int col = 0; col < 4; ++col) {
-    ASSERT_TRUE(List()->GetColumn(col, header));
-    EXPECT_EQ(header.GetText(), wxString(headers[col]));
-  }
+  for (int col = 0; col < 4; ++col) EXPECT_EQ(List()->ColumnTitle(col), wxString(headers[col]));
 
   // The list takes four fifths of the client height, the log pane one fifth.
   const wxSize client = m_frame->GetClientSize();
@@ -126,9 +121,10 @@ TEST_F(MainFrame, HighlightedItemsShowTheirHelpTextOnly) {
 
 TEST_F(MainFrame, QuitWritesTheTwelveKeysAndTheNextStartRestoresThem) {
   Start();
+  // Wider than the columns: the last column's saved width is its own, not the space left.
   m_frame->SetSize(130, 140, 600, 520);
-  List()->SetColumnWidth(0, 300);
-  List()->SetColumnWidth(2, 120);
+  List()->ResizeColumn(0, 300);
+  List()->ResizeColumn(2, 120);
   m_frame->GetExecSettings() = {L"/opt/bin/dvipdfmx", L"-v", L"dvi", L"pdf", L" -o "};
   // The quit command destroys the frame when the loop next becomes idle.
   Menu(wxID_EXIT);
@@ -140,7 +136,8 @@ TEST_F(MainFrame, QuitWritesTheTwelveKeysAndTheNextStartRestoresThem) {
   const wxString text = FromFileNameBytes(ReadBytes(ini));
   for (const char* key :
        {"position_x=130", "position_y=140", "size_x=600", "size_y=520", "col_file_width=300",
-        "col_ext_width=50", "col_filter_width=120", "exec=/opt/bin/dvipdfmx", "option=-v",
+        "col_ext_width=50", "col_filter_width=120", "col_result_width=80",
+        "exec=/opt/bin/dvipdfmx", "option=-v",
         "extension=dvi", "output_ext=pdf", "output_pipe=\" -o \""}) {
     EXPECT_NE(text.Find(key), wxNOT_FOUND) << key << " in\n" << text;
   }
@@ -148,8 +145,8 @@ TEST_F(MainFrame, QuitWritesTheTwelveKeysAndTheNextStartRestoresThem) {
   Start();
   EXPECT_EQ(m_frame->GetPosition(), wxPoint(130, 140));
   EXPECT_EQ(m_frame->GetSize(), wxSize(600, 520));
-  EXPECT_EQ(List()->GetColumnWidth(0), 300);
-  EXPECT_EQ(List()->GetColumnWidth(2), 120);
+  EXPECT_EQ(List()->ColumnWidth(0), 300);
+  EXPECT_EQ(List()->ColumnWidth(2), 120);
   EXPECT_EQ(m_frame->GetExecSettings().output_pipe, wxString(" -o "));
   EXPECT_EQ(m_frame->GetExecSettings().exec, wxString("/opt/bin/dvipdfmx"));
 }
@@ -289,8 +286,8 @@ TEST_F(MainFrame, GeometryOffTheScreenIsCorrectedAndTheCorrectionIsSaved) {
     }
     EXPECT_EQ(m_frame->GetSize().y, c.size.y);
     const wxSize size = m_frame->GetSize();
-    EXPECT_EQ(List()->GetColumnWidth(0), 380);
-    EXPECT_EQ(List()->GetColumnWidth(1), 50);
+    EXPECT_EQ(List()->ColumnWidth(0), 380);
+    EXPECT_EQ(List()->ColumnWidth(1), 50);
     Menu(wxID_EXIT);
     ASSERT_TRUE(PumpUntil([] { return wxTopLevelWindows.empty(); }));
     m_frame = nullptr;

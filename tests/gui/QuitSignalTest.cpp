@@ -121,8 +121,8 @@ namespace {
 TEST_F(QuitSignal, EndsTheRowPopupThenQuits) {
   Start();
   AppendRows(List(), {"/tmp/row.dvi"});
-  List()->SetItemState(0, wxLIST_STATE_FOCUSED | wxLIST_STATE_SELECTED,
-                       wxLIST_STATE_FOCUSED | wxLIST_STATE_SELECTED);
+  List()->SelectRow(0);
+  List()->FocusRow(0);
   // Left open, the menu's loop outlives the window and turns for good: a fault here shows as
   // this test never ending (ctest's time limit), as Kelvane never ended.
   bool signalled = false;

@@ -169,7 +169,7 @@ TEST_F(RunCommand, ACommandThatArrivesDuringARunIsDroppedNotKeptForAfterIt) {
   ASSERT_EQ(records.size(), 3u);  // the list ran once
   for (size_t i = 0; i < records.size(); ++i)
     EXPECT_EQ(records[i].args, Args{std::string(1, static_cast<char>('a' + i)) + ".dvi"});
-  EXPECT_EQ(List()->GetItemCount(), 3);  // and was not cleared afterwards
+  EXPECT_EQ(List()->ShownRowCount(), 3);  // and was not cleared afterwards
   EXPECT_TRUE(m_frame->GetMenuBar()->IsEnabled(ID_RUN));
   EXPECT_FALSE(m_frame->GetMenuBar()->IsEnabled(ID_STOP));
 }

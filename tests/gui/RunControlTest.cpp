@@ -81,19 +81,19 @@ TEST_F(RunControl, ProgressShowsRowsDoneTheCurrentFileAndTheTitle) {
   Script("sleep 0.3");
   for (const char* name : {"a.dvi", "b.dvi", "c.dvi"}) List()->AppendPath(files / name);
   wxString status, title;
-  long selected = -1;
+  std::vector<long> selected;
   // Looked at once the first row is counted done, while the second runs.
   When([this] { return Status().StartsWith("1/"); },
        [&] {
          status = Status();
          title = m_frame->GetTitle();
-         selected = List()->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+         selected = List()->SelectedRows();
        });
   Menu(ID_RUN);
   EXPECT_TRUE(Ready()) << "the status never showed one row done";
   EXPECT_EQ(status, wxString("1/3 b.dvi"));
   EXPECT_EQ(title, wxString("Kelvane 1/3"));
-  EXPECT_EQ(selected, 1);
+  EXPECT_EQ(selected, std::vector<long>{1});
   EXPECT_EQ(m_frame->GetTitle(), wxString("Kelvane"));
   EXPECT_EQ(Status(), wxString("Run 3 files."));  // nothing failed: the usual closing text
   EXPECT_EQ(Column(List(), 3), (std::vector<wxString>{L"成功", L"成功", L"成功"}));
@@ -111,7 +111,7 @@ TEST_F(RunControl, PathsHandedOverDuringARunComeAfterIt) {
   When([this] { return m_frame->IsRunning(); },
        [&] {
          m_frame->AcceptStartPaths({files / L"後 b.dvi"});
-         rowsDuring = List()->GetItemCount();
+         rowsDuring = List()->ShownRowCount();
        });
   Menu(ID_RUN);
   EXPECT_TRUE(Ready());
@@ -121,7 +121,7 @@ TEST_F(RunControl, PathsHandedOverDuringARunComeAfterIt) {
                       wxString(L"ほかの起動から 1 個のパスを受け取りました．今の処理が終わってから追加します．")),
             log.end());
   EXPECT_EQ(log.back(), wxString(L"1 ファイルが追加されました．"));
-  ASSERT_EQ(List()->GetItemCount(), 2);
+  ASSERT_EQ(List()->ShownRowCount(), 2);
   EXPECT_EQ(List()->GetRowPath(1), files / L"後 b.dvi");
   EXPECT_EQ(m_frame->GetUndoHistory().Size(), 1u);  // the add; a run is no undo step
 }
@@ -280,22 +280,18 @@ TEST_F(RunControl, EachRowShowsItsResultAndFailedRowsAreSelectedAndKept) {
   const wxString summary = Status();
   EXPECT_TRUE(summary.StartsWith(L"6 件: 成功 2，失敗 3，スキップ 1（")) << summary;
   EXPECT_EQ(LogMessages().back(), summary);
-  std::vector<long> selected;
-  for (long row = List()->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); row != -1;
-       row = List()->GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
-    selected.push_back(row);
-  EXPECT_EQ(selected, (std::vector<long>{1, 2, 4}));
+  EXPECT_EQ(List()->SelectedRows(), (std::vector<long>{1, 2, 4}));
   // The first failed row's result is in view at the first start's size, the widths kept.
   int rowWidth = 0;
-  for (int col = 0; col < 4; ++col) rowWidth += List()->GetColumnWidth(col);
-  ASSERT_GT(rowWidth, List()->GetClientSize().x);
+  for (int col = 0; col < 4; ++col) rowWidth += List()->ColumnWidth(col);
+  ASSERT_GT(rowWidth, List()->VisibleWidth());
   PumpPending();
-  wxRect result;
-  ASSERT_TRUE(List()->GetSubItemRect(1, 3, result));
-  EXPECT_GE(result.x, 0);
-  EXPECT_LE(result.GetRight(), List()->GetClientSize().x);
-  EXPECT_EQ(List()->GetColumnWidth(0), 380);
-  EXPECT_EQ(List()->GetColumnWidth(3), 80);
+  const std::optional<wxRect> result = List()->CellRect(1, 3);
+  ASSERT_TRUE(result);
+  EXPECT_GE(result->x, 0);
+  EXPECT_LE(result->GetRight(), List()->VisibleWidth());
+  EXPECT_EQ(List()->ColumnWidth(0), 380);
+  EXPECT_EQ(List()->ColumnWidth(3), 80);
   EXPECT_TRUE(std::find(LogMessages().begin(), LogMessages().end(),
                         wxString(L"シグナル 15 で終了しました．")) != LogMessages().end());
 
@@ -438,8 +434,8 @@ TEST_F(RunControl, ARowsOutputShowsThatRowsLinesOnly) {
   m_frame->GetExecSettings().jobs = 2;
   Menu(ID_RUN);
   const auto focus = [this](long row) {
-    List()->SetItemState(row, wxLIST_STATE_FOCUSED | wxLIST_STATE_SELECTED,
-                         wxLIST_STATE_FOCUSED | wxLIST_STATE_SELECTED);
+    List()->SelectRow(row);
+    List()->FocusRow(row);
   };
   focus(1);
   Menu(ID_SHOW_OUTPUT);

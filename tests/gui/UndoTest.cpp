@@ -12,20 +12,19 @@ namespace {
 /// Everything a row holds: the text of every column and the item data.
 struct RowState {
   std::vector<wxString> texts;
-  wxUIntPtr data;
-  bool operator==(const RowState& o) const { return texts == o.texts && data == o.data; }
+  std::int32_t number;  // of insertion
+  bool operator==(const RowState& o) const { return texts == o.texts && number == o.number; }
 };
 std::ostream& operator<<(std::ostream& os, const RowState& r) {
   for (const wxString& t : r.texts) os << "[" << t.utf8_string() << "]";
-  return os << " #" << r.data;
+  return os << " #" << r.number;
 }
 
-std::vector<RowState> Rows(const wxListCtrl& list) {
+std::vector<RowState> Rows(const FileExecList& list) {
   std::vector<RowState> out;
-  for (long row = 0; row < list.GetItemCount(); ++row) {
-    RowState r{{}, list.GetItemData(row)};
-    for (int col = 0; col < list.GetColumnCount(); ++col)
-      r.texts.push_back(list.GetItemText(row, col));
+  for (long row = 0; row < list.ShownRowCount(); ++row) {
+    RowState r{{}, list.Rows().GetRowNumber(row)};
+    for (int col = 0; col < list.ColumnCount(); ++col) r.texts.push_back(list.ShownText(row, col));
     out.push_back(r);
   }
   return out;
@@ -47,8 +46,8 @@ class Undo : public FrameTest {
     ClickHeader(List());
     ClickHeader(List());  // descending now; the next click sorts ascending
     List()->Rows().SetRowFilter(1, "/copied/to/here");
-    List()->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
-    List()->SetItemState(2, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    List()->SelectRow(0);
+    List()->SelectRow(2);
   }
   /// Whether the undo item is enabled, as the menu asks before it shows.
   bool UndoEnabled() {
@@ -74,9 +73,9 @@ TEST_F(Undo, EachChangeOfTheRowsIsTakenBackExactly) {
       {"clear", [this] { Menu(ID_CLEAR_LIST); }},
       {"delete selected",
        [this] {
-         const int rows = List()->GetItemCount();
+         const int rows = List()->ShownRowCount();
          EXPECT_TRUE(Press(List(), WXK_DELETE, wxMOD_NONE,
-                           [this, rows] { return List()->GetItemCount() < rows; }));
+                           [this, rows] { return List()->ShownRowCount() < rows; }));
        }},
       {"remove other extensions", [this] { Menu(ID_REMOVE_OTHER_EXT); }},
       {"filter",
@@ -124,7 +123,7 @@ TEST_F(Undo, EachChangeOfTheRowsIsTakenBackExactly) {
     EXPECT_EQ(Status(), wxString(L"元に戻しました．"));
     // The header's next click still sorts ascending, as it would have before the change.
     ClickHeader(List());
-    EXPECT_EQ(List()->GetItemData(0), 0u);
+    EXPECT_EQ(List()->Rows().GetRowNumber(0), 0);
     // Nothing is left to undo: the item is off and the command does nothing.
     EXPECT_FALSE(UndoEnabled());
     const std::vector<RowState> after = Rows(*List());
@@ -146,11 +145,11 @@ TEST_F(Undo, UndoAfterUndoGoesBackOneChangeAtATime) {
   static_cast<DndFile&>(target).OnDropFiles(0, 0, wxArrayString());
   EXPECT_EQ(Rows(*List()), states.back());
   EXPECT_EQ(m_frame->GetUndoHistory().Size(), 1u);
-  List()->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+  List()->SelectRow(0);
   List()->DeleteSelectedRows();
   states.push_back(Rows(*List()));
   Menu(ID_CLEAR_LIST);
-  ASSERT_EQ(List()->GetItemCount(), 0);
+  ASSERT_EQ(List()->ShownRowCount(), 0);
   for (size_t i = states.size(); i-- > 0;) {
     SCOPED_TRACE(i);
     Menu(ID_UNDO);
@@ -249,6 +248,6 @@ TEST_F(Undo, NothingIsUndoneWhileARunGoesOn) {
   EXPECT_EQ(rowsDuring.size(), 1u);  // the undo did nothing
   EXPECT_TRUE(UndoEnabled());        // and is there again after the run
   Menu(ID_UNDO);
-  EXPECT_EQ(List()->GetItemCount(), 2);
+  EXPECT_EQ(List()->ShownRowCount(), 2);
 }
 }  // namespace

@@ -46,8 +46,8 @@ TEST_F(WindowDuringRun, TheRunCommandReturnsAtOnceAndTheWindowKeepsTurning) {
   EXPECT_LT(longestGap, std::chrono::seconds(2));
 
   // The list scrolls, and the commands that would touch the rows are off.
-  List()->EnsureVisible(200);
-  EXPECT_TRUE(PumpUntil([&] { return List()->GetTopItem() > 0; }, 10.0));
+  List()->EnsureRowVisible(200);
+  EXPECT_TRUE(PumpUntil([&] { return List()->TopRow() > 0; }, 10.0));
   for (int id : {ID_RUN, ID_CONTINUE, ID_CLEAR_LIST, ID_ADD_FILES, ID_EXEC_SETTINGS, ID_UNDO,
                  ID_VERSION})
     EXPECT_FALSE(m_frame->GetMenuBar()->IsEnabled(id)) << id;
@@ -75,10 +75,10 @@ TEST_F(WindowDuringRun, CommandsOtherThanStopAndQuitAreDropped) {
   m_frame->ProcessWindowEvent(run);
   ASSERT_TRUE(m_frame->IsRunning());
   for (int id : {ID_CLEAR_LIST, ID_REMOVE_OTHER_EXT, ID_KEEP_FAILED, ID_RUN, ID_DRY_RUN}) Menu(id);
-  EXPECT_EQ(List()->GetItemCount(), 2);
+  EXPECT_EQ(List()->ShownRowCount(), 2);
   Menu(ID_STOP);
   EXPECT_TRUE(PumpUntil([&] { return !m_frame->IsRunning(); }, 60.0));
-  EXPECT_EQ(List()->GetItemCount(), 2);
+  EXPECT_EQ(List()->ShownRowCount(), 2);
   for (const wxString& line : LogMessages())
     EXPECT_FALSE(line.Contains(L"確認のみ") || line.StartsWith("Clear")) << line;
 }
@@ -99,13 +99,13 @@ TEST_F(WindowDuringRun, ThePopupDuringARunFreezesNothingAndKeepsNothingForLater)
     dropped.push_back(files / "dropped.dvi");
     EXPECT_FALSE(drop && drop->OnDropFiles(0, 0, dropped));
     Menu(ID_RUN);
-    List()->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    List()->SelectRow(0);
     List()->DeleteSelectedRows();
   };
   wxCommandEvent run(wxEVT_MENU, ID_RUN);
   m_frame->ProcessWindowEvent(run);
   ASSERT_TRUE(m_frame->IsRunning());
-  List()->SetItemState(0, wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
+  List()->FocusRow(0);
   EXPECT_TRUE(List()->ShowRowPopupAtFocusedRow());
   EXPECT_TRUE(ranMeanwhile) << "the run stood still while the popup was open";
   EXPECT_TRUE(PumpUntil([&] { return !m_frame->IsRunning(); }, 60.0));

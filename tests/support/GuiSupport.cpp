@@ -46,18 +46,12 @@ void PumpPending() {
 
 std::vector<wxString> Column(FileExecList* list, int col) {
   std::vector<wxString> out;
-  for (long i = 0; i < list->GetItemCount(); ++i) out.push_back(list->GetItemText(i, col));
+  for (long i = 0; i < list->ShownRowCount(); ++i) out.push_back(list->ShownText(i, col));
   return out;
 }
 
 void AppendRows(FileExecList* list, const std::vector<wxString>& paths) {
   for (const wxString& path : paths) list->AppendPath(path);
-}
-
-void ClickHeader(FileExecList* list) {
-  wxListEvent click(wxEVT_LIST_COL_CLICK, ID_FILE_LIST);
-  click.SetEventObject(list);
-  list->GetEventHandler()->ProcessEvent(click);
 }
 
 void FrameTest::SetUp() { m_start = std::make_unique<ScratchDir>(true); }

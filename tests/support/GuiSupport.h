@@ -52,7 +52,7 @@ void PumpPending();
 std::vector<wxString> Column(FileExecList* list, int col);
 /// Appends each path as a row, as a drop does.
 void AppendRows(FileExecList* list, const std::vector<wxString>& paths);
-/// A click on the list's header, as the list control sends it.
+/// A click on the list's header, as the platform's control sends it.
 void ClickHeader(FileExecList* list);
 
 /// A main window in its own scratch start-up folder, as a first start sees it.
