@@ -168,6 +168,37 @@ def main():
                 fail(f"the log pane read through the bus does not say why {bad} failed")
         if text.count("終了コード 1 でエラー終了しました．") != 3:
             fail("the log pane read through the bus does not have three failures")
+
+        # Keep the failed rows (Ctrl-Shift-F) and save the list (Ctrl-S, the system's file
+        # dialog, a name typed into it): the rest of the job, by keys, read through the bus.
+        key(window, "ctrl+shift+f")
+        wait_for("three rows left in the table", lambda: table.nRows == 3)
+        kept = [table.getAccessibleAt(r, 0).name for r in range(3)]
+        if kept != [paths[9], paths[19], paths[29]]:
+            fail(f"keep-failed left {kept}")
+        saved = os.path.join(work, "failed.txt")
+        key(window, "ctrl+s")
+        wait_for("the save dialog", lambda: find(app, pyatspi.ROLE_FILE_CHOOSER))
+        chooser = wait_for("the save dialog's X window", lambda: [
+            w for w in subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(proc.pid), "--name", "."],
+                                      capture_output=True, text=True).stdout.split() if w != window])[0]
+        subprocess.run(["xdotool", "windowfocus", "--sync", chooser, "type", "--delay", "20", saved],
+                       check=True, timeout=60)
+        # Its Save button pressed as a screen reader presses it, through the bus.
+        dialog = find(app, pyatspi.ROLE_FILE_CHOOSER)[0]
+        while dialog.getRole() != pyatspi.ROLE_DIALOG and dialog.parent is not None:
+            dialog = dialog.parent
+        save = [b for b in find(dialog, pyatspi.ROLE_PUSH_BUTTON) if b.name.startswith("保存")]
+        if not save:
+            sys.exit("FAIL: the save dialog has no Save button on the bus")
+        save[0].queryAction().doAction(0)
+        wait_for("the saved list", lambda: os.path.exists(saved) and os.path.getsize(saved) > 0)
+        wait_for("the status bar saying where it saved", lambda: "failed.txt" in status.name)
+        with open(saved, encoding="utf-8") as f:
+            lines = f.read().splitlines()
+        if lines != kept:
+            fail(f"the saved list holds {lines}")
+        print(f"status after saving: {status.name}")
         key(window, "ctrl+q")
         if proc.wait(timeout=DEADLINE) != 0:
             fail(f"kelvane exited with status {proc.returncode}")
