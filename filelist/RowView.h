@@ -14,13 +14,13 @@
 
 class RowView : public RowViewBase {
  public:
-  struct ColumnSpec {
+  struct ColumnLayout {
     const wchar_t* title;
     wxAlignment align;  // wxALIGN_LEFT or wxALIGN_CENTER
     int width;
   };
   RowView(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
-          const std::vector<ColumnSpec>& columns);
+          const std::vector<ColumnLayout>& columns);
 
   /// The rows the control shows now, and the text of a cell as the control gets it.
   long ShownRowCount() const;

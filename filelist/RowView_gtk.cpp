@@ -57,17 +57,17 @@ class RowModel : public wxDataViewVirtualListModel {
 };
 
 RowView::RowView(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
-                 const std::vector<ColumnSpec>& columns)
+                 const std::vector<ColumnLayout>& columns)
     : RowViewBase(parent, id, pos, size, wxDV_MULTIPLE) {
   m_model = new RowModel(this, static_cast<unsigned>(columns.size()));
   AssociateModel(m_model);
   m_model->DecRef();
   for (size_t i = 0; i < columns.size(); ++i) {
-    const ColumnSpec& spec = columns[i];
-    auto* renderer = new wxDataViewTextRenderer(wxS("string"), wxDATAVIEW_CELL_INERT, spec.align);
+    const ColumnLayout& layout = columns[i];
+    auto* renderer = new wxDataViewTextRenderer(wxS("string"), wxDATAVIEW_CELL_INERT, layout.align);
     // A width of its own keeps GTK's fixed row height, so only the rows in view are asked for.
-    AppendColumn(new wxDataViewColumn(spec.title, renderer, static_cast<unsigned>(i), spec.width,
-                                      spec.align, wxDATAVIEW_COL_RESIZABLE));
+    AppendColumn(new wxDataViewColumn(layout.title, renderer, static_cast<unsigned>(i),
+                                      layout.width, layout.align, wxDATAVIEW_COL_RESIZABLE));
   }
   Bind(wxEVT_DATAVIEW_COLUMN_HEADER_CLICK, [this](wxDataViewEvent&) { HeaderClicked(); });
   Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, [this](wxDataViewEvent& event) {
@@ -159,11 +159,13 @@ long RowView::FocusedRow() const {
 }
 
 void RowView::FocusRow(long row) {
-  if (row >= 0 && row < ShownRowCount()) SetCurrentItem(m_model->GetItem(static_cast<unsigned>(row)));
+  if (row >= 0 && row < ShownRowCount())
+    SetCurrentItem(m_model->GetItem(static_cast<unsigned>(row)));
 }
 
 void RowView::EnsureRowVisible(long row) {
-  if (row >= 0 && row < ShownRowCount()) EnsureVisible(m_model->GetItem(static_cast<unsigned>(row)));
+  if (row >= 0 && row < ShownRowCount())
+    EnsureVisible(m_model->GetItem(static_cast<unsigned>(row)));
 }
 
 long RowView::TopRow() const {
@@ -193,8 +195,7 @@ int RowView::VisibleWidth() const {
 
 void RowView::ScrollSideways(int dx) {
   // The adjustment at once: GTK's own scroll_to_point animates, over frames to come.
-  static auto* adjustment =
-      GtkFunction<void*(GtkWidget*)>("gtk_scrollable_get_hadjustment");
+  static auto* adjustment = GtkFunction<void*(GtkWidget*)>("gtk_scrollable_get_hadjustment");
   static auto* value = GtkFunction<double(void*)>("gtk_adjustment_get_value");
   static auto* setValue = GtkFunction<void(void*, double)>("gtk_adjustment_set_value");
   if (!adjustment || !value || !setValue) return;

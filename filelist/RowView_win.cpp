@@ -2,7 +2,7 @@
 #include "filelist/RowView.h"
 
 RowView::RowView(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
-                 const std::vector<ColumnSpec>& columns)
+                 const std::vector<ColumnLayout>& columns)
     : RowViewBase(parent, id, pos, size, wxLC_REPORT | wxLC_VIRTUAL) {
   for (size_t i = 0; i < columns.size(); ++i)
     InsertColumn(static_cast<long>(i), columns[i].title,

@@ -1,21 +1,18 @@
 #include "support/GtkAccessible.h"
 
-#include <dlfcn.h>
 #include <wx/window.h>
 
+#include "core/GtkLookup.h"
+
 namespace {
-template <typename F>
-F* Atk(const char* name) {
-  return reinterpret_cast<F*>(dlsym(RTLD_DEFAULT, name));
-}
 
 void* AccessibleOf(wxWindow* window) {
-  static auto* get = Atk<void*(void*)>("gtk_widget_get_accessible");
+  static auto* get = GtkFunction<void*(void*)>("gtk_widget_get_accessible");
   return window && window->GetHandle() ? get(window->GetHandle()) : nullptr;
 }
 
 wxString NameOf(void* accessible) {
-  static auto* name = Atk<const char*(void*)>("atk_object_get_name");
+  static auto* name = GtkFunction<const char*(void*)>("atk_object_get_name");
   const char* text = accessible ? name(accessible) : nullptr;
   return text ? wxString::FromUTF8(text) : wxString();
 }
@@ -24,16 +21,16 @@ wxString NameOf(void* accessible) {
 wxString AccessibleName(wxWindow* window) { return NameOf(AccessibleOf(window)); }
 
 int AccessibleRole(wxWindow* window) {
-  static auto* role = Atk<int(void*)>("atk_object_get_role");
+  static auto* role = GtkFunction<int(void*)>("atk_object_get_role");
   void* accessible = AccessibleOf(window);
   return accessible ? role(accessible) : -1;
 }
 
 wxString LabelledBy(wxWindow* window) {
-  static auto* relations = Atk<void*(void*)>("atk_object_ref_relation_set");
-  static auto* byType = Atk<void*(void*, int)>("atk_relation_set_get_relation_by_type");
-  static auto* targets = Atk<void*(void*)>("atk_relation_get_target");  // GPtrArray*
-  static auto* unref = Atk<void(void*)>("g_object_unref");
+  static auto* relations = GtkFunction<void*(void*)>("atk_object_ref_relation_set");
+  static auto* byType = GtkFunction<void*(void*, int)>("atk_relation_set_get_relation_by_type");
+  static auto* targets = GtkFunction<void*(void*)>("atk_relation_get_target");  // GPtrArray*
+  static auto* unref = GtkFunction<void(void*)>("g_object_unref");
   constexpr int kLabelledBy = 4;
   void* accessible = AccessibleOf(window);
   if (!accessible) return wxString();
