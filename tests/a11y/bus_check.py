@@ -179,15 +179,34 @@ def main():
         saved = os.path.join(work, "failed.txt")
         key(window, "ctrl+s")
         wait_for("the save dialog", lambda: find(app, pyatspi.ROLE_FILE_CHOOSER))
-        chooser = wait_for("the save dialog's X window", lambda: [
-            w for w in subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(proc.pid), "--name", "."],
-                                      capture_output=True, text=True).stdout.split() if w != window])[0]
-        subprocess.run(["xdotool", "windowfocus", "--sync", chooser, "type", "--delay", "20", saved],
-                       check=True, timeout=60)
-        # Its Save button pressed as a screen reader presses it, through the bus.
-        dialog = find(app, pyatspi.ROLE_FILE_CHOOSER)[0]
-        while dialog.getRole() != pyatspi.ROLE_DIALOG and dialog.parent is not None:
+        dialog = find(app, pyatspi.ROLE_FILE_CHOOSER)[0]  # its window: a top level of the program
+        while dialog.parent is not None and dialog.parent.getRole() != pyatspi.ROLE_APPLICATION:
             dialog = dialog.parent
+        # The system's dialog window is given the keyboard (this X server has no window
+        # manager to do it), and the name field has the focus then; the name is typed as a
+        # user types it and read back through the bus before the Save button is pressed (keys
+        # and the bus reach the program by different ways, so the press could otherwise come
+        # before the last keys).
+        def dialog_window():
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(proc.pid), "--name", "."],
+                                   capture_output=True, text=True).stdout.split()
+            return [w for w in found if subprocess.run(["xdotool", "getwindowname", w], capture_output=True,
+                                                       text=True).stdout.strip() == dialog.name]
+        chooser = wait_for(f"the X window of the dialog {dialog.name!r}", dialog_window)[0]
+        subprocess.run(["xdotool", "windowfocus", "--sync", chooser], check=True, timeout=60)
+        name_field = wait_for("the save dialog's name field with the focus", lambda: [
+            t for t in find(dialog, pyatspi.ROLE_TEXT)
+            if t.getState().contains(pyatspi.STATE_FOCUSED)])[0]
+        subprocess.run(["xdotool", "type", "--delay", "20", saved], check=True, timeout=60)
+
+        def typed():
+            return name_field.queryText().getText(0, -1)
+        try:
+            wait_for("the typed name in the save dialog's name field", lambda: typed() == saved)
+        except SystemExit:
+            print(f"the name field reads {typed()!r}", file=sys.stderr)
+            raise
+        # Its Save button pressed as a screen reader presses it, through the bus.
         save = [b for b in find(dialog, pyatspi.ROLE_PUSH_BUTTON) if b.name.startswith("保存")]
         if not save:
             sys.exit("FAIL: the save dialog has no Save button on the bus")
