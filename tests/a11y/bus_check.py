@@ -206,18 +206,29 @@ def main():
         except SystemExit:
             print(f"the name field reads {typed()!r}", file=sys.stderr)
             raise
-        # Its Save button pressed as a screen reader presses it, through the bus.
+        # Its Save button pressed as a screen reader presses it, through the bus. GTK's dialog
+        # drops a Save that comes right after the last key (pressed at once it did nothing
+        # here, half a second later it saved), so while nothing is saved and the dialog stays,
+        # it is pressed again after a while, as a person who saw nothing happen would.
         save = [b for b in find(dialog, pyatspi.ROLE_PUSH_BUTTON) if b.name.startswith("保存")]
         if not save:
             sys.exit("FAIL: the save dialog has no Save button on the bus")
-        save[0].queryAction().doAction(0)
-        wait_for("the saved list", lambda: os.path.exists(saved) and os.path.getsize(saved) > 0)
+        presses = []
+
+        def saved_list():
+            if os.path.exists(saved) and os.path.getsize(saved) > 0:
+                return True
+            if (not presses or time.monotonic() - presses[-1] > 3.0) and find(app, pyatspi.ROLE_FILE_CHOOSER):
+                save[0].queryAction().doAction(0)
+                presses.append(time.monotonic())
+            return False
+        wait_for("the saved list", saved_list)
         wait_for("the status bar saying where it saved", lambda: "failed.txt" in status.name)
         with open(saved, encoding="utf-8") as f:
             lines = f.read().splitlines()
         if lines != kept:
             fail(f"the saved list holds {lines}")
-        print(f"status after saving: {status.name}")
+        print(f"status after saving: {status.name} (Save pressed {len(presses)} time(s))")
         key(window, "ctrl+q")
         if proc.wait(timeout=DEADLINE) != 0:
             fail(f"kelvane exited with status {proc.returncode}")
