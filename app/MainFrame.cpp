@@ -1,5 +1,6 @@
 #include "app/MainFrame.h"
 
+#include <wx/app.h>
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
@@ -112,6 +113,7 @@ vaVorUriri::vaVorUriri(wxWindow* parent, const wxString& title, const wxPoint& p
     if (CommandAllowed(event.GetId())) event.Skip();
   });
   Bind(EVT_BUSY_REPORT, &vaVorUriri::OnBusyReport, this);
+  Bind(wxEVT_IDLE, &vaVorUriri::OnIdle, this);
   Bind(EVT_LATER_START, &vaVorUriri::OnLaterStart, this);
   InstallQuitSignalHandlers();
   TrackModalDialogs();
@@ -258,6 +260,16 @@ void vaVorUriri::StartBusy(std::unique_ptr<BusyWork> work) {
 }
 
 void vaVorUriri::OnBusyReport(wxThreadEvent& WXUNUSED(event)) {
+  ++m_busyReports;
+  wxWakeUpIdle();  // an idle turn follows, whatever way the report came
+}
+
+void vaVorUriri::OnIdle(wxIdleEvent& event) {
+  event.Skip();
+  if (m_busyReports == 0) return;
+  // Each report is one update, as the work expects: it may tell something new only once
+  // its last report was taken.
+  if (--m_busyReports > 0) event.RequestMore();
   if (!m_busy || !m_busy->Update()) return;
   m_busy.reset();
   UpdateCommandStates();

@@ -65,6 +65,8 @@ class vaVorUriri : public wxFrame {
   std::function<void(const wxString& summary)> endNotice;
   /// Whether a run, a copy or a folder's add goes on (the list is theirs meanwhile).
   bool IsRunning() const { return m_busy != nullptr; }
+  /// Makes `work` the one that has the list; the commands follow.
+  void StartBusy(std::unique_ptr<BusyWork> work);
   /// How long a stopped program has before it is killed, and how long pipes kept open by
   /// what a program left running may hold its row; tests shorten them.
   void SetRunTimings(const ProgramTimings& timings) { m_runTimings = timings; }
@@ -134,11 +136,14 @@ class vaVorUriri : public wxFrame {
   /// Starts a run of the recipe that `command` made over the list (or over `rows` only);
   /// returns at once.
   void RunRows(int command, RunRecipe recipe, const std::vector<long>* rows = nullptr);
-  /// Makes `work` the one that has the list; the commands follow.
-  void StartBusy(std::unique_ptr<BusyWork> work);
-  /// The work has something to show; at its end it goes, the commands come back and a
-  /// quit asked for meanwhile is carried out.
+  /// The work has something to show: it is shown at one of the window's next idle turns
+  /// (OnIdle).
   void OnBusyReport(wxThreadEvent& event);
+  /// Shows what the busy work reported; at its end the work goes, the commands come back
+  /// and a quit asked for meanwhile is carried out. One report a turn: the toolkit hands
+  /// every queued event over in one go, so reports that come faster than they are shown
+  /// would otherwise keep input, timers and drawing waiting.
+  void OnIdle(wxIdleEvent& event);
   void OnLaterStart(wxThreadEvent& event);
   /// An undo step around one command's change of the rows (see UndoStep).
   UndoStep ListChange();
@@ -156,6 +161,8 @@ class vaVorUriri : public wxFrame {
 
   /// The run, copy or folder's add that goes on, if any: nothing else starts meanwhile.
   std::unique_ptr<BusyWork> m_busy;
+  /// Reports of the busy work not yet shown.
+  int m_busyReports = 0;
   bool m_quitAfterRun = false;
   ProgramTimings m_runTimings;
   wxTimer m_signalCheck;
