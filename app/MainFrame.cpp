@@ -273,8 +273,9 @@ void vaVorUriri::OnIdle(wxIdleEvent& event) {
   if (!m_busy || !m_busy->Update()) return;
   m_busy.reset();
   UpdateCommandStates();
-  // The close box, Ctrl-Q or a signal came meanwhile: the work has stopped, now quit.
-  if (m_quitAfterRun) return (void)Destroy();
+  // The close box, Ctrl-Q or a signal came meanwhile: the work has stopped, now quit as
+  // without it (the settings are written before the window goes).
+  if (m_quitAfterRun) return SaveAndQuit();
   if (!m_waitingStartPaths.empty()) AddStartPaths(std::exchange(m_waitingStartPaths, {}));
 }
 

@@ -2,6 +2,7 @@
 // per row, the summary, parallel jobs, the up-to-date skip and the dry run.
 #include <signal.h>
 #include <sys/time.h>
+#include <wx/frame.h>
 #include <wx/filefn.h>
 #include <wx/timer.h>
 #include <wx/utils.h>
@@ -230,11 +231,26 @@ TEST_F(RunControl, QuittingDuringARunStopsItAndSavesTheSettings) {
              frame->ProcessWindowEvent(quit);
            }
          });
+    // With another window open (a notice, say), the window is hidden when it is closed and
+    // deleted a turn later: the settings are written by the time it is hidden.
+    auto* other = new wxFrame(nullptr, wxID_ANY, "other");
+    other->Show();
+    bool hidden = false, savedWhenHidden = false;
+    frame->Bind(wxEVT_SHOW, [&](wxShowEvent& event) {
+      event.Skip();
+      if (event.IsShown() || hidden) return;
+      hidden = true;
+      savedWhenHidden = wxFileExists(*m_start / "kelvane.ini");
+    });
     Menu(ID_RUN);
     EXPECT_TRUE(Ready()) << "the child was never seen running";
     EXPECT_LT(Clock::now() - quitAt, std::chrono::seconds(5));
-    ASSERT_TRUE(PumpUntil([] { return wxTopLevelWindows.empty(); }));
+    ASSERT_TRUE(PumpUntil([] { return wxTopLevelWindows.GetCount() == 1; }));
     m_frame = nullptr;
+    EXPECT_TRUE(hidden);
+    EXPECT_TRUE(savedWhenHidden);
+    other->Destroy();
+    ASSERT_TRUE(PumpUntil([] { return wxTopLevelWindows.empty(); }));
     EXPECT_TRUE(Ends(child));
     EXPECT_NE(FromFileNameBytes(ReadBytes(*m_start / "kelvane.ini")).Find("exec=/bin/sh"),
               wxNOT_FOUND);
