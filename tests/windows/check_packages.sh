@@ -73,6 +73,16 @@ for setting in longPathAware Microsoft.Windows.Common-Controls PerMonitorV2; do
   grep -qa "$setting" "$installed/kelvane.exe" || fail "kelvane.exe's manifest has no $setting"
 done
 
+# The processes of kelvane.exe that have not ended, and the names of the visible windows
+# (a crash would show wine's dialog): what a failure below is told with.
+live_kelvane() { ps -eo pid=,stat=,args= | awk '$2 !~ /^Z/ && /[k]elvane\.exe/' || true; }
+window_names() {
+  local w
+  for w in $(xdotool search --onlyvisible --name . 2>/dev/null); do
+    printf '[%s] ' "$(xdotool getwindowname "$w" 2>/dev/null)"
+  done
+}
+
 # Waits for the Kelvane window of the program started as $pid; sets win.
 await_window() {
   win=""
@@ -169,12 +179,17 @@ done
 handed=$(tr '\0' '\n' 2>/dev/null <"$work/handed.rec" | grep '\.dvi$' | sort | tr '\n' '|') || true
 [ "$handed" = "a b.dvi|日本語.dvi|" ] || fail "the run in the first window went over: '$handed'"
 timeout 120 xdotool windowfocus --sync "$win" key --clearmodifiers ctrl+q || die "xdotool could not send Ctrl-Q"
+# Quitting may stop the run first; the program has ended once neither its window nor its
+# process is left.
 for _ in $(seq 1800); do
-  ! xdotool search --onlyvisible --name '^Kelvane$' >/dev/null 2>&1 && break
+  ! xdotool search --onlyvisible --name '^Kelvane$' >/dev/null 2>&1 && [ -z "$(live_kelvane)" ] &&
+    break
   sleep 0.1
 done
+[ -z "$(live_kelvane)" ] ||
+  fail "kelvane.exe still runs 180 s after Ctrl-Q:"$'\n'"$(live_kelvane)"$'\n'"windows: $(window_names)"
 grep -q '^position_x=' "$home/kelvane.ini" 2>/dev/null ||
-  fail "the Start-menu entry left no kelvane.ini in $home"
+  fail "the Start-menu entry left no kelvane.ini in $home:"$'\n'"$(cat "$home/kelvane.ini" 2>&1)"
 
 # The Send To entry: the installing user's Send To menu starts the installed program in the
 # home folder, as the Start-menu entry does (so both read one kelvane.ini), with the chosen
