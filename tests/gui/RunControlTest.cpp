@@ -2,8 +2,8 @@
 // per row, the summary, parallel jobs, the up-to-date skip and the dry run.
 #include <signal.h>
 #include <sys/time.h>
-#include <wx/frame.h>
 #include <wx/filefn.h>
+#include <wx/frame.h>
 #include <wx/timer.h>
 #include <wx/utils.h>
 
