@@ -59,10 +59,12 @@ bool DndApp::OnInit() {
   delete wxLog::SetActiveTarget(new wxLogStderr);
   auto* frame =
       new vaVorUriri(nullptr, kAppName, wxPoint(150, 150), wxSize(488, 570), wxDEFAULT_FRAME_STYLE);
+  // Listening before the window shows: a later start that comes while it appears hands its
+  // paths to this window instead of opening a second one on the same kelvane.ini.
+  frame->ListenForLaterStarts(channel);
+  frame->AddStartPaths(start.paths);
   frame->Show(true);
   SetTopWindow(frame);
-  frame->AddStartPaths(start.paths);
-  frame->ListenForLaterStarts(channel);
   return true;
 }
 
