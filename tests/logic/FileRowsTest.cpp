@@ -2,6 +2,7 @@
 // saving and undo snapshots.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -306,5 +307,66 @@ TEST(FileRows, DuplicatesGoTheFirstStays) {
   EXPECT_EQ(rows.RemoveDuplicates(PathIdentity), static_cast<long>(paths.size()) - 3);
   EXPECT_EQ(Column(rows, 0),
             (std::vector<wxString>{dir / "a.dvi", dir / "b.dvi", dir / "missing.dvi"}));
+}
+}  // namespace
+
+namespace {
+// Rows of equal keys keep their order through each sort. A handful of rows comes out in
+// order from any sort; hundreds of rows in a few large groups do only from a stable one.
+TEST(FileRows, SortsKeepHundredsOfRowsOfEqualKeysInTheirOrder) {
+  // 600 rows, each inserted at position 0 to 4 in turn (so 120 rows hold each insertion
+  // number), under three paths in turn; the filter text names each row.
+  const auto fill = [](FileRows& rows) {
+    const wxString names[] = {"/d/f10.dvi", "/d/f2.dvi", "/d/F1.dvi"};
+    for (int i = 0; i < 600; ++i) {
+      rows.InsertPath(i % 5, names[i % 3]);
+      rows.SetRowFilter(i % 5, wxString::Format("row %d", i));
+    }
+  };
+  const auto number = [](const FileRows& r, long row) {
+    return wxString::Format("%d", r.GetRowNumber(row));
+  };
+  const auto path = [](const FileRows& r, long row) { return r.GetRowPath(row); };
+  const struct {
+    const char* what;
+    std::function<void(FileRows&)> before, sort;
+    std::function<wxString(const FileRows&, long)> key;
+    std::vector<wxString> keyOrder;  // the keys in the order the sort puts them
+  } cases[] = {
+      {"header sort up",
+       [](FileRows&) {},
+       [](FileRows& r) { r.SortByInsertion(); },
+       number,
+       {"0", "1", "2", "3", "4"}},
+      {"header sort down",
+       [](FileRows& r) { r.SortByInsertion(); },
+       [](FileRows& r) { r.SortByInsertion(); },
+       number,
+       {"4", "3", "2", "1", "0"}},
+      {"name order",
+       [](FileRows&) {},
+       [](FileRows& r) { r.SortByName(false); },
+       path,
+       {"/d/F1.dvi", "/d/f2.dvi", "/d/f10.dvi"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FileRows sorted;
+    fill(sorted);
+    c.before(sorted);
+    // Each key's rows, in the order they stand before the sort.
+    std::vector<wxString> expected;
+    for (const wxString& key : c.keyOrder)
+      for (long row = 0; row < sorted.Count(); ++row)
+        if (c.key(sorted, row) == key) expected.push_back(sorted.GetRowFilter(row));
+    ASSERT_EQ(expected.size(), 600u);
+    c.sort(sorted);
+    const std::vector<wxString> got = Column(sorted, 2);
+    ASSERT_EQ(got.size(), expected.size());
+    const auto differ = std::mismatch(got.begin(), got.end(), expected.begin());
+    EXPECT_TRUE(differ.first == got.end())
+        << "position " << (differ.first - got.begin()) << " holds " << *differ.first << ", not "
+        << *differ.second;
+  }
 }
 }  // namespace

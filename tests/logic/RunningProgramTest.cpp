@@ -109,6 +109,31 @@ TEST(RunningProgram, ADescendantInASessionOfItsOwnEndsWithTheStop) {
   if (StateOf(escaped).state != 0) kill(escaped, SIGKILL);
 }
 
+// A program that ignores SIGTERM is killed once ProgramTimings::killDelay has passed after
+// Stop: not before it, and not many times later. The delay here is 1 s, the bound 6 s, so a
+// loaded machine passes and a delay ten times too long does not.
+TEST(RunningProgram, AProgramIgnoringTermIsKilledAfterTheKillDelay) {
+  const ProgramTimings timings{/*drainGrace=*/200ms, /*killDelay=*/1s};
+  std::string out;
+  RunningProgram program(
+      {"/bin/sh", "-c", "trap '' TERM; echo ready; exec sleep 120"},
+      [&out](const char* data, size_t n) { out.append(data, n); }, nullptr, timings);
+  const auto started = Clock::now();
+  while (out != "ready\n" && !program.Service() && Clock::now() - started < 30s)
+    RunningProgram::WaitAny({&program}, 100ms);
+  ASSERT_EQ(out, "ready\n") << "the program did not say it ignores SIGTERM";
+
+  const auto stopped = Clock::now();  // just before Stop: the delay counts from within it
+  program.Stop();
+  while (!program.Service() && Clock::now() - stopped < 30s)
+    RunningProgram::WaitAny({&program}, 100ms);
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - stopped);
+  ASSERT_TRUE(program.Ended()) << "still running 30 s after Stop";
+  EXPECT_EQ(program.End().signal, SIGKILL);
+  EXPECT_GE(took.count(), timings.killDelay.count()) << "ms to the kill: before the kill delay";
+  EXPECT_LT(took.count(), 6 * timings.killDelay.count()) << "ms to the kill: long after the delay";
+}
+
 // A program has no controlling terminal, even when Kelvane has one: a tool that reads the
 // terminal fails at once instead of being stopped for good.
 TEST(RunningProgram, ATerminalReaderFailsInsteadOfStopping) {

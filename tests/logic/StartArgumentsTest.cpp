@@ -20,6 +20,7 @@ TEST(StartArguments, PathsOptionsAndTheEndOfOptions) {
       {{"a.dvi", "--bogus"}, Action::Refuse, {}},
       {{"-n.dvi"}, Action::Refuse, {}},  // a dash starts an option...
       {{"--", "-n.dvi", "--help"}, Action::Start, {"-n.dvi", "--help"}},  // ...until "--"
+      {{"--", "a", "--", "b"}, Action::Start, {"a", "--", "b"}},          // a later "--" is a name
       {{"-"}, Action::Start, {"-"}},
   };
   for (const auto& c : cases) {

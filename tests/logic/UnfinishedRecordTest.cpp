@@ -52,4 +52,32 @@ TEST(UnfinishedRecord, NamesComeBackByteForByte) {
   EXPECT_EQ(UnfinishedRecord::Decode("/x/a.dvi\r\n/x/b.dvi"),
             (std::vector<wxString>{"/x/a.dvi", "/x/b.dvi"}));
 }
+
+// A full record makes room by dropping the path noted first, also after it was saved and
+// read back; the newest always stays.
+TEST(UnfinishedRecord, WhenFullTheOldestPathGoes) {
+  ScratchDir dir;
+  const wxString file = dir / "record.txt";
+  const size_t max = UnfinishedRecord::kMaxPaths;
+  const auto path = [](size_t i) { return wxString::Format("/full/%zu.dvi", i); };
+  const RowResult failed{RowOutcome::Failed, 1};
+  UnfinishedRecord record(file);
+  for (size_t i = 0; i <= max; ++i) record.Note(path(i), failed);
+  std::set<wxString> held = record.Paths();
+  EXPECT_EQ(held.size(), max);
+  EXPECT_EQ(held.count(path(0)), 0u) << "the oldest path stayed";
+  EXPECT_EQ(held.count(path(1)), 1u);
+  EXPECT_EQ(held.count(path(max)), 1u) << "the newest path went";
+
+  ASSERT_EQ(record.Save(), std::nullopt);
+  UnfinishedRecord again(file);
+  again.Load();
+  again.Note(path(max + 1), failed);
+  held = again.Paths();
+  EXPECT_EQ(held.size(), max);
+  EXPECT_EQ(held.count(path(1)), 0u) << "the oldest path read back stayed";
+  EXPECT_EQ(held.count(path(2)), 1u);
+  EXPECT_EQ(held.count(path(max)), 1u);
+  EXPECT_EQ(held.count(path(max + 1)), 1u) << "the newest path went";
+}
 }  // namespace
