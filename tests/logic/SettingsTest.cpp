@@ -286,6 +286,9 @@ TEST(Settings, LoneBackslashesAreTakenAsTypedForAProgramAndReportedElsewhere) {
       {"doubled backslashes", "exec=C:\\\\tools\\\\a.exe", keys::kExec, "C:\\tools\\a.exe",
        nullptr},
       {"a quoted value", "option=\"a\\tb \\\"c\\\"\"", keys::kOption, "a\tb \"c\"", nullptr},
+      // \" is a quote the toolkit reads as such, not a lone backslash.
+      {"escaped quotes in a value without quotes", "option=-title \\\"a b\\\"", keys::kOption,
+       "-title \"a b\"", nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
