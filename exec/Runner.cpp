@@ -31,50 +31,41 @@ struct Runner::Slot {
 };
 
 Runner::Runner(std::vector<RunnerRow> rows, RunRecipe recipe, ProgramTimings timings,
-               std::function<void()> notify)
+               std::function<void()> notify, RowOutputLimits limits)
     : m_rows(std::move(rows)),
       m_recipe(std::move(recipe)),
       m_timings(timings),
-      m_notify(std::move(notify)) {
+      m_limits(limits),
+      m_mailbox(std::move(notify), kMaxPendingChars) {
   m_thread = std::thread([this] { Main(); });
 }
 
 Runner::~Runner() {
-  {
-    const std::lock_guard<std::mutex> hold(m_lock);
-    m_stopRequested = true;
-    m_abandoned = true;
-  }
-  m_taken.notify_all();
+  m_stopRequested = true;
+  m_mailbox.Abandon();
   if (m_thread.joinable()) m_thread.join();
 }
 
-void Runner::RequestStop() {
-  const std::lock_guard<std::mutex> hold(m_lock);
-  m_stopRequested = true;
-}
-
-bool Runner::Stopping() const {
-  const std::lock_guard<std::mutex> hold(m_lock);
-  return m_stopRequested;
-}
+void Runner::RequestStop() { m_stopRequested = true; }
 
 RunReport Runner::Take() {
-  RunReport out;
-  {
-    const std::lock_guard<std::mutex> hold(m_lock);
-    out = std::move(m_report);
-    // The progress stays as it was until the runner tells more.
-    m_report = RunReport{};
-    m_report.done = out.done;
-    m_report.currentRow = out.currentRow;
-    m_report.currentName = out.currentName;
-    m_report.programsEnded = out.programsEnded;
-    m_report.programMs = out.programMs;
-    m_reportChars = 0;
-    m_notified = false;
+  Mailbox<Pending>::Taken taken = m_mailbox.Take();
+  RunReport out = std::move(taken.report.report);
+  // The progress stays as it was until the runner tells more.
+  if (taken.report.progressed) {
+    m_shownProgress.done = out.done;
+    m_shownProgress.currentRow = out.currentRow;
+    m_shownProgress.currentName = out.currentName;
+    m_shownProgress.programsEnded = out.programsEnded;
+    m_shownProgress.programMs = out.programMs;
+  } else {
+    out.done = m_shownProgress.done;
+    out.currentRow = m_shownProgress.currentRow;
+    out.currentName = m_shownProgress.currentName;
+    out.programsEnded = m_shownProgress.programsEnded;
+    out.programMs = m_shownProgress.programMs;
   }
-  m_taken.notify_all();
+  out.finished = taken.done;
   return out;
 }
 
@@ -95,13 +86,13 @@ void Runner::KeepRowLine(long row, const wxString& text) {
     m_rowChars.resize(m_rows.size());
   }
   const size_t chars = text.length() + 1;
-  const bool fits = m_rowChars[r] + chars <= RowOutputLimits::kCharsPerRow &&
-                    m_keptChars + chars <= RowOutputLimits::kCharsPerRun;
+  const bool fits =
+      m_rowChars[r] + chars <= m_limits.perRow && m_keptChars + chars <= m_limits.perRun;
   if (!fits) {
     // One note where the lines end, then nothing more of this row.
-    if (m_rowChars[r] <= RowOutputLimits::kCharsPerRow) {
+    if (m_rowChars[r] <= m_limits.perRow) {
       m_rowLines[r].push_back(wxString(L"（これより後の出力はログにだけあります．）"));
-      m_rowChars[r] = RowOutputLimits::kCharsPerRow + 1;
+      m_rowChars[r] = m_limits.perRow + 1;
     }
     return;
   }
@@ -134,30 +125,31 @@ void Runner::EndRow(long row, const RowResult& result) {
   FlushBlocks();
 }
 
+void Runner::FillReport(Pending& pending) {
+  RunReport& report = pending.report;
+  for (wxString& line : m_due) report.lines.push_back(std::move(line));
+  m_due.clear();
+  m_dueChars = 0;
+  report.results.insert(report.results.end(), m_results.begin(), m_results.end());
+  m_results.clear();
+  report.done = m_done;
+  report.programsEnded = m_programsEnded;
+  report.programMs = m_programMs;
+  report.currentRow = m_currentRow;
+  report.currentName = m_currentName;
+  pending.progressed = true;
+}
+
 void Runner::Publish(bool now) {
   const auto t = Clock::now();
   // At most every 100 ms, so that the window is not repainted for each quick row, but at
   // once when much text waits.
-  if (!now && m_dueChars < kMaxPendingChars / 2 && t - m_lastNotify < std::chrono::milliseconds(100))
+  if (!now && m_dueChars < kMaxPendingChars / 2 && t - m_lastPost < std::chrono::milliseconds(100))
     return;
-  std::unique_lock<std::mutex> hold(m_lock);
-  m_taken.wait(hold, [this] { return m_reportChars < kMaxPendingChars || m_abandoned; });
-  for (wxString& line : m_due) m_report.lines.push_back(std::move(line));
-  m_due.clear();
-  m_reportChars += m_dueChars;
-  m_dueChars = 0;
-  m_report.results.insert(m_report.results.end(), m_results.begin(), m_results.end());
-  m_results.clear();
-  m_report.done = m_done;
-  m_report.programsEnded = m_programsEnded;
-  m_report.programMs = m_programMs;
-  m_report.currentRow = m_currentRow;
-  m_report.currentName = m_currentName;
-  if (m_notified || m_abandoned) return;
-  m_notified = true;
-  m_lastNotify = t;
-  hold.unlock();
-  m_notify();
+  m_lastPost = t;
+  // Waits while the window has not taken much text it was given: a flood of output cannot
+  // grow memory while the window is busy.
+  m_mailbox.Post(m_dueChars, [this](Pending& pending) { FillReport(pending); });
 }
 
 void Runner::StartRow(long row) {
@@ -266,13 +258,12 @@ void Runner::Main() {
   for (long row = next; row < rows; ++row) m_results.emplace_back(row, RowResult{RowOutcome::NotRun, 0});
   if (stopped) RunningProgram::EndLeftovers();
   FlushBlocks();
-  {
-    const std::lock_guard<std::mutex> hold(m_lock);
-    m_report.finished = true;
-    m_report.stopped = stopped;
-    m_report.lastFolder = m_lastFolder;
-    m_rowLines.resize(m_rows.size());
-    m_report.rowLines = std::move(m_rowLines);
-  }
-  Publish(true);
+  m_rowLines.resize(m_rows.size());
+  // The end goes with the last lines and results: a window that takes it has them all.
+  m_mailbox.Finish([&](Pending& pending) {
+    FillReport(pending);
+    pending.report.stopped = stopped;
+    pending.report.lastFolder = m_lastFolder;
+    pending.report.rowLines = std::move(m_rowLines);
+  });
 }

@@ -7,14 +7,15 @@
 
 #include <wx/string.h>
 
-#include <condition_variable>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "core/Mailbox.h"
 #include "exec/RowPlan.h"
 #include "exec/Spawn.h"
 #include "filelist/RowResults.h"
@@ -39,6 +40,7 @@ struct RunReport {
   int programsEnded = 0;
   long long programMs = 0;
   /// The run is over: no program of it runs any more and nothing more will be reported.
+  /// It comes with the last lines and results, in the same report.
   bool finished = false;
   /// Set with `finished`: whether it was stopped, and the folder of the last row whose
   /// folder was entered (empty when none was).
@@ -53,14 +55,17 @@ struct RunReport {
 struct RowOutputLimits {
   static constexpr size_t kCharsPerRow = 256 * 1024;
   static constexpr size_t kCharsPerRun = 16 * 1024 * 1024;
+  size_t perRow = kCharsPerRow;
+  size_t perRun = kCharsPerRun;
 };
 
 class Runner {
  public:
   /// Starts the thread. `notify` is called on the runner's thread whenever a report waits
-  /// to be taken and the last one was taken; it must only post an event.
+  /// to be taken and the last one was taken; it must only post an event. `limits` bound
+  /// the rows' own lines kept for the end.
   Runner(std::vector<RunnerRow> rows, RunRecipe recipe, ProgramTimings timings,
-         std::function<void()> notify);
+         std::function<void()> notify, RowOutputLimits limits = RowOutputLimits{});
   /// Stops a run still going and waits until its programs have ended.
   ~Runner();
   Runner(const Runner&) = delete;
@@ -90,7 +95,7 @@ class Runner {
   /// Hands the report over when something waits and the window has taken the last one,
   /// at most every 100 ms unless `now`; waits while the report is full.
   void Publish(bool now);
-  bool Stopping() const;
+  bool Stopping() const { return m_stopRequested; }
 
   std::vector<RunnerRow> m_rows;
   RunRecipe m_recipe;
@@ -105,6 +110,7 @@ class Runner {
   std::vector<std::pair<long, RowResult>> m_results;  // ended since the last hand-over
   std::vector<wxString> m_due;                        // lines due since the last hand-over
   size_t m_dueChars = 0;
+  RowOutputLimits m_limits;
   std::vector<std::vector<wxString>> m_rowLines;  // each row's lines, kept for the end
   std::vector<size_t> m_rowChars;
   size_t m_keptChars = 0;
@@ -114,16 +120,18 @@ class Runner {
   long m_currentRow = -1;
   wxString m_currentName;
   wxString m_lastFolder;
-  std::chrono::steady_clock::time_point m_lastNotify;
+  std::chrono::steady_clock::time_point m_lastPost;
 
-  // Shared with the window's thread.
-  mutable std::mutex m_lock;
-  std::condition_variable m_taken;
-  RunReport m_report;
-  size_t m_reportChars = 0;
-  bool m_notified = false;
-  bool m_stopRequested = false;
-  bool m_abandoned = false;  // the window is gone: wait for nothing
+  // What waits for the window, and whether it holds news of the progress.
+  struct Pending {
+    RunReport report;
+    bool progressed = false;
+  };
+  /// Fills the report with what is due and the progress.
+  void FillReport(Pending& pending);
+  std::atomic<bool> m_stopRequested{false};
+  Mailbox<Pending> m_mailbox;
+  RunReport m_shownProgress;  // the window's side: the last progress taken
 
   std::thread m_thread;  // last: it starts once everything above exists
 };

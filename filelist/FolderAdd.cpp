@@ -12,7 +12,9 @@ FolderAddSession::FolderAddSession(wxFrame* frame, FileExecList* list, UndoHisto
     : m_frame(frame),
       m_list(list),
       m_step(std::make_unique<UndoStep>(undo, list->Rows())),
-      m_listed(list->Rows()) {
+      m_listed(list->Rows()),
+      m_mailbox([frame] { wxQueueEvent(frame, new wxThreadEvent(EVT_BUSY_REPORT)); },
+                kMaxWaiting) {
   m_list->SetLocked(true);
   m_thread = std::thread([this, folder, depth] {
     GiveWayToTheWindow();
@@ -21,75 +23,68 @@ FolderAddSession::FolderAddSession(wxFrame* frame, FileExecList* list, UndoHisto
 }
 
 FolderAddSession::~FolderAddSession() {
-  RequestStop();
+  m_stop = true;
+  m_mailbox.Abandon();
   if (m_thread.joinable()) m_thread.join();
   if (!m_finished) m_list->SetLocked(false);
 }
 
 void FolderAddSession::RequestStop() {
-  {
-    const std::lock_guard<std::mutex> hold(m_lock);
-    m_stop = true;
-  }
-  m_taken.notify_all();
+  m_stop = true;
+  // A listing that waits for the window to take its batches waits no more.
+  m_mailbox.Release();
 }
 
 void FolderAddSession::List(const wxString& folder, Depth depth) {
-  const auto handOver = [this](FileRows& batch, bool last) {
-    std::unique_lock<std::mutex> hold(m_lock);
-    // A window that is slow to take them holds the listing back: memory stays bounded.
-    m_taken.wait(hold, [this] { return m_waiting.size() < kMaxWaiting || m_stop; });
-    if (batch.Count() > 0) m_waiting.push_back(std::move(batch));
+  // A window that is slow to take them holds the listing back: memory stays bounded.
+  const auto handOver = [this](FileRows& batch) {
+    if (batch.Count() > 0)
+      m_mailbox.Post(1, [&batch](Listed& listed) { listed.batches.push_back(std::move(batch)); });
     batch = FileRows();
-    if (last) m_done = true;
-    if (m_notified) return;
-    m_notified = true;
-    hold.unlock();
-    wxQueueEvent(m_frame, new wxThreadEvent(EVT_BUSY_REPORT));
   };
   FileRows batch;
   std::vector<wxString> paths;
+  bool cut = false;
   const auto add = [&](const wxString& path) {
     paths.push_back(path);
     if (paths.size() == kBatch) {
       batch.AppendPaths(paths);
       paths.clear();
-      handOver(batch, false);
+      handOver(batch);
     }
-    if (m_stop) m_cut = true;
+    if (m_stop) cut = true;
     return !m_stop;
   };
+  std::vector<wxString> unreadable;
+  size_t unreadableCount = 0;
   if (depth == Depth::Folder) {
     ListFolderFiles(folder, [&](const wxString& name) { return add(FolderEntryPath(folder, name)); });
   } else {
-    // Only this thread touches the lines until the window has joined it.
-    WalkFolderTree(folder, add, [this](const wxString& path, const wxString& reason) {
-      if (m_unreadableCount++ < kMaxNamedUnreadable)
-        m_unreadable.push_back(wxString::Format(L"フォルダ %s を開けません．（%s）", path, reason));
+    WalkFolderTree(folder, add, [&](const wxString& path, const wxString& reason) {
+      if (unreadableCount++ < kMaxNamedUnreadable)
+        unreadable.push_back(wxString::Format(L"フォルダ %s を開けません．（%s）", path, reason));
     });
   }
   batch.AppendPaths(paths);
-  handOver(batch, true);
+  // The last files and the end in one report.
+  m_mailbox.Finish([&](Listed& listed) {
+    if (batch.Count() > 0) listed.batches.push_back(std::move(batch));
+    listed.unreadable = std::move(unreadable);
+    listed.unreadableCount = unreadableCount;
+    listed.cut = cut;
+  });
 }
 
 bool FolderAddSession::Update() {
   if (m_finished) return true;
-  std::vector<FileRows> batches;
-  bool done = false;
-  {
-    const std::lock_guard<std::mutex> hold(m_lock);
-    batches.swap(m_waiting);
-    done = m_done;
-    m_notified = false;
-  }
-  m_taken.notify_all();
-  for (FileRows& batch : batches) {
+  Mailbox<Listed>::Taken taken = m_mailbox.Take();
+  Listed& listed = taken.report;
+  for (FileRows& batch : listed.batches) {
     m_added += batch.Count();
     m_alreadyListed += m_listed.CountIn(batch);
     m_list->Rows().AppendRows(std::move(batch));
   }
-  if (!batches.empty()) m_list->RowsChanged();
-  if (!done) {
+  if (!taken.done) {
     ShowStatus(m_frame, wxString::Format(L"%ld ファイルを追加しています．（Esc で中止）", m_added));
     return false;
   }
@@ -97,11 +92,11 @@ bool FolderAddSession::Update() {
   m_finished = true;
   m_step.reset();  // the add is one undo step, kept when anything was added
   m_list->SetLocked(false);
-  for (const wxString& line : m_unreadable) LogLine(m_frame, line);
-  if (m_unreadableCount > m_unreadable.size())
+  for (const wxString& line : listed.unreadable) LogLine(m_frame, line);
+  if (listed.unreadableCount > listed.unreadable.size())
     LogLine(m_frame, wxString::Format(L"ほかに %zu 個のフォルダを開けませんでした．",
-                                      m_unreadableCount - m_unreadable.size()));
-  if (m_cut) LogLine(m_frame, L"追加を中止しました．ここまでのファイルはリストに残ります．");
+                                      listed.unreadableCount - listed.unreadable.size()));
+  if (listed.cut) LogLine(m_frame, L"追加を中止しました．ここまでのファイルはリストに残ります．");
   LogAndShow(m_frame, wxString::Format(L"%ld ファイルが追加されました．", m_added));
   if (m_alreadyListed > 0) LogLine(m_frame, AlreadyListedMessage(m_alreadyListed));
   return true;

@@ -7,13 +7,12 @@
 #include <wx/frame.h>
 
 #include <atomic>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <thread>
 #include <vector>
 
 #include "core/BusyWork.h"
+#include "core/Mailbox.h"
 #include "filelist/FileRows.h"
 #include "filelist/ListUndo.h"
 
@@ -56,14 +55,15 @@ class FolderAddSession : public BusyWork {
   long m_alreadyListed = 0;
   bool m_finished = false;
 
-  std::mutex m_lock;
-  std::condition_variable m_taken;
-  std::vector<FileRows> m_waiting;  // batches listed, not yet added
-  bool m_notified = false;
-  bool m_done = false;
-  std::vector<wxString> m_unreadable;  // lines on subfolders that could not be opened
-  size_t m_unreadableCount = 0;
-  bool m_cut = false;  // the listing ended at a stop, not at its end
+  // What the listing tells the window: batches of files, and at its end the subfolders
+  // that could not be opened and whether it was stopped.
+  struct Listed {
+    std::vector<FileRows> batches;
+    std::vector<wxString> unreadable;  // lines on subfolders that could not be opened
+    size_t unreadableCount = 0;
+    bool cut = false;  // the listing ended at a stop, not at its end
+  };
   std::atomic<bool> m_stop{false};
+  Mailbox<Listed> m_mailbox;
   std::thread m_thread;  // last: it starts once everything above exists
 };
