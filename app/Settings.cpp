@@ -129,10 +129,7 @@ StartupSettings ReadStartupSettings(const wxConfigBase& config) {
   s.y = Read(config, keys::kPositionY);
   s.width = Read(config, keys::kSizeX);
   s.height = Read(config, keys::kSizeY);
-  s.colFile = Read(config, keys::kColFileWidth);
-  s.colExt = Read(config, keys::kColExtWidth);
-  s.colFilter = Read(config, keys::kColFilterWidth);
-  s.colResult = Read(config, keys::kColResultWidth);
+  for (size_t c = 0; c < kColumns.size(); ++c) s.columns[c] = Read(config, *kColumns[c].width);
   s.exec.exec = Read(config, keys::kExec);
   s.exec.option = Read(config, keys::kOption);
   s.exec.extension = Read(config, keys::kExtension);
@@ -150,10 +147,7 @@ void WriteStartupSettings(wxConfigBase& config, const StartupSettings& s) {
   Write(config, keys::kPositionY, s.y);
   Write(config, keys::kSizeX, s.width);
   Write(config, keys::kSizeY, s.height);
-  Write(config, keys::kColFileWidth, s.colFile);
-  Write(config, keys::kColExtWidth, s.colExt);
-  Write(config, keys::kColFilterWidth, s.colFilter);
-  Write(config, keys::kColResultWidth, s.colResult);
+  for (size_t c = 0; c < kColumns.size(); ++c) Write(config, *kColumns[c].width, s.columns[c]);
   Write(config, keys::kExec, s.exec.exec);
   Write(config, keys::kOption, s.exec.option);
   Write(config, keys::kExtension, s.exec.extension);

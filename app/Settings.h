@@ -8,14 +8,14 @@
 #include <memory>
 
 #include "core/SettingKeys.h"
+#include "filelist/Columns.h"
 #include "settings/ExecSettings.h"
 
 /// What the main window takes from the settings file at start and gives back at the end.
 struct StartupSettings {
   int x = keys::kPositionX.def, y = keys::kPositionY.def;
   int width = keys::kSizeX.def, height = keys::kSizeY.def;
-  int colFile = keys::kColFileWidth.def, colExt = keys::kColExtWidth.def,
-      colFilter = keys::kColFilterWidth.def, colResult = keys::kColResultWidth.def;
+  ColumnWidths columns = DefaultColumnWidths();
   ExecSettings exec = DefaultExecSettings();
 };
 
@@ -26,8 +26,8 @@ wxString SettingsFilePath(const wxString& startFolder);
 /// written to disk except by FlushSettingsStore: the store never saves itself.
 std::unique_ptr<wxFileConfig> OpenSettingsStore(const wxString& path);
 
-/// Reads the fifteen start-up keys (the window's place and size, the four column widths, the
-/// seven command settings); a missing key or one that is not a number takes its default,
+/// Reads the start-up keys (the window's place and size, each column's width, every command
+/// setting of ExecSettings); a missing key or one that is not a number takes its default,
 /// and nothing is written back.
 StartupSettings ReadStartupSettings(const wxConfigBase& config);
 void WriteStartupSettings(wxConfigBase& config, const StartupSettings& settings);

@@ -58,13 +58,14 @@ RunSession::RunSession(wxFrame* frame, FileExecList* list, RunRecipe recipe,
   if (only) {
     m_allRows = false;
     m_listRows = *only;
-    for (long row : m_listRows) rows.SetRowResult(row, RowResult{});
+    std::vector<std::pair<long, RowResult>> cleared;
+    for (long row : m_listRows) cleared.emplace_back(row, RowResult{});
+    rows.SetRowResults(cleared);
   } else {
     rows.ClearResults();
     m_listRows.resize(static_cast<size_t>(rows.Count()));
     for (long row = 0; row < rows.Count(); ++row) m_listRows[static_cast<size_t>(row)] = row;
   }
-  m_list->TextsChanged();
   m_rows = static_cast<int>(m_listRows.size());
   std::vector<RunnerRow> runnerRows;
   runnerRows.reserve(m_listRows.size());
@@ -94,10 +95,8 @@ bool RunSession::Update() {
     RunReport report = m_runner->Take();
     for (wxString& line : report.lines) m_lines.push_back(std::move(line));
     report.lines.clear();
-    FileRows& rows = m_list->Rows();
-    for (const auto& [row, result] : report.results)
-      rows.SetRowResult(m_listRows[static_cast<size_t>(row)], result);
-    if (!report.results.empty()) m_list->TextsChanged();
+    for (auto& [row, result] : report.results) row = m_listRows[static_cast<size_t>(row)];
+    m_list->Rows().SetRowResults(report.results);
     report.results.clear();
     m_last = std::move(report);
   }
@@ -190,7 +189,7 @@ void RunSession::Finish(RunReport& report) {
   }
   if (firstFailed >= 0) {
     m_list->EnsureRowVisible(firstFailed);
-    m_list->ShowColumn(3);  // its result, without scrolling sideways by hand
+    m_list->ShowColumn(kColResult);  // its result, without scrolling sideways by hand
   }
   if (summary.failed > 0 || summary.stopped)
     ShowStatus(m_frame, SummaryText(summary));

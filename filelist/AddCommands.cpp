@@ -33,7 +33,6 @@ void vaVorUriri::AppendAddedRows(const std::vector<wxString>& paths) {
       const UndoStep step = ListChange();
       m_fileList->Rows().AppendPaths(paths);
     }
-    m_fileList->RowsChanged();
   }
   LogAndShow(this, AddedMessage(static_cast<int>(paths.size())));
   if (listed > 0) LogLine(this, AlreadyListedMessage(listed));

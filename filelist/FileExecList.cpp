@@ -10,34 +10,35 @@ wxBEGIN_EVENT_TABLE(FileExecList, RowView)
   EVT_MENU(ID_LIST_CLEAR, FileExecList::OnDeleteSelected)
 wxEND_EVENT_TABLE()
 
-FileExecList::FileExecList(wxWindow* parent, wxFrame* frame, wxWindowID id, const int widths[4],
-                           const wxPoint& pos, const wxSize& size)
-    : RowView(parent, id, pos, size,
-              {{L"ファイル名", wxALIGN_LEFT, widths[0]},
-               {L"拡張子", wxALIGN_CENTER, widths[1]},
-               {L"フィルター", wxALIGN_CENTER, widths[2]},
-               {L"結果", wxALIGN_LEFT, widths[3]}}),
-      m_frame(frame) {
+namespace {
+std::vector<RowView::ColumnLayout> ColumnLayouts(const ColumnWidths& widths) {
+  std::vector<RowView::ColumnLayout> layout;
+  for (size_t c = 0; c < kColumns.size(); ++c)
+    layout.push_back({kColumns[c].title, kColumns[c].align, widths[c]});
+  return layout;
+}
+}  // namespace
+
+FileExecList::FileExecList(wxWindow* parent, wxFrame* frame, wxWindowID id,
+                           const ColumnWidths& widths, const wxPoint& pos, const wxSize& size)
+    : RowView(parent, id, pos, size, ColumnLayouts(widths)), m_frame(frame) {
+  m_rows.OnChange([this](const RowsChange& change) {
+    if (change.kind == RowsChange::Kind::Rows)
+      ShowRows(m_rows.Count());  // the selection belongs to rows that may have moved or gone
+    else
+      ShowTexts(change.rows);
+  });
   SetDropTarget(new DndFile(this));
   popupShower = [this](wxMenu& menu, const wxPoint& point) { PopupMenu(&menu, point); };
 }
 
-// The selection belongs to rows that may have moved or gone.
-void FileExecList::RowsChanged() { ShowRows(m_rows.Count()); }
-
-void FileExecList::TextsChanged() { ShowTexts(); }
-
-void FileExecList::InsertPath(long index, const wxString& path) {
-  m_rows.InsertPath(index, path);
-  RowsChanged();
-}
+void FileExecList::InsertPath(long index, const wxString& path) { m_rows.InsertPath(index, path); }
 
 void FileExecList::AppendPath(const wxString& path) { InsertPath(m_rows.Count(), path); }
 
 void FileExecList::HeaderClicked() {
   if (m_locked) return;
   m_rows.SortByInsertion();
-  RowsChanged();
 }
 
 void FileExecList::RowActivated() {
@@ -82,10 +83,7 @@ void FileExecList::DeleteSelectedRows() {
   ProcessWindowEvent(command);
 }
 
-void FileExecList::Restore(const ListSnapshot& snapshot) {
-  m_rows.Restore(snapshot);
-  RowsChanged();
-}
+void FileExecList::Restore(const ListSnapshot& snapshot) { m_rows.Restore(snapshot); }
 
 void FileExecList::OnDeleteSelected(wxCommandEvent& WXUNUSED(event)) {
   if (m_locked) return;
@@ -95,31 +93,21 @@ void FileExecList::OnDeleteSelected(wxCommandEvent& WXUNUSED(event)) {
     if (m_undo) step.emplace(*m_undo, m_rows);
     count = m_rows.DeleteRows(SelectedRows());
   }
-  if (count > 0) RowsChanged();
   LogAndShow(m_frame, wxString::Format(wxS("Clear %ld files."), count));
 }
 
 int FileExecList::RemoveOtherExtensions(const wxString& extension) {
-  const long count = m_rows.RemoveOtherExtensions(extension);
-  if (count > 0) RowsChanged();
-  return static_cast<int>(count);
+  return static_cast<int>(m_rows.RemoveOtherExtensions(extension));
 }
 
 bool FileExecList::SaveList(const wxString& path, std::vector<wxString>* lossy) {
   return ReplaceFileContents(path, m_rows.SaveBytes(lossy));
 }
 
-void FileExecList::FilterByNumber(int increment) {
-  if (m_rows.FilterByNumber(increment) > 0)
-    RowsChanged();
-  else
-    TextsChanged();
-}
+void FileExecList::FilterByNumber(int increment) { m_rows.FilterByNumber(increment); }
 
 int FileExecList::KeepFailedRows() {
-  const long count = m_rows.KeepFailedRows();
-  if (count > 0) RowsChanged();
-  return static_cast<int>(count);
+  return static_cast<int>(m_rows.KeepFailedRows());
 }
 
 bool DndFile::OnDropFiles(wxCoord WXUNUSED(x), wxCoord WXUNUSED(y), const wxArrayString& paths) {
@@ -132,7 +120,6 @@ bool DndFile::OnDropFiles(wxCoord WXUNUSED(x), wxCoord WXUNUSED(y), const wxArra
     if (m_list->m_undo) step.emplace(*m_list->m_undo, m_list->m_rows);
     m_list->m_rows.AppendPaths(added);
   }
-  m_list->RowsChanged();
   if (listed > 0) LogLine(m_list->m_frame, AlreadyListedMessage(listed));
   return true;
 }

@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "filelist/Columns.h"
 #include "filelist/FileRows.h"
 #include "filelist/ListUndo.h"
 #include "filelist/RowView.h"
@@ -19,16 +20,13 @@
 class FileExecList : public RowView {
  public:
   /// `parent` holds the list; `frame` is the main window that its messages go to.
-  FileExecList(wxWindow* parent, wxFrame* frame, wxWindowID id, const int widths[4],
+  FileExecList(wxWindow* parent, wxFrame* frame, wxWindowID id, const ColumnWidths& widths,
                const wxPoint& pos, const wxSize& size);
 
-  /// The rows; after changing them, call RowsChanged (or TextsChanged).
+  /// The rows. The list shows every change of them as it is made: when rows were added,
+  /// deleted or reordered, no row stays selected.
   FileRows& Rows() { return m_rows; }
   const FileRows& Rows() const { return m_rows; }
-  /// Shows the rows anew after rows were added, deleted or reordered: no row selected.
-  void RowsChanged();
-  /// Shows the texts of the rows anew (results, filter texts), the rows being the same.
-  void TextsChanged();
 
   void InsertPath(long index, const wxString& path);
   void AppendPath(const wxString& path);
@@ -44,10 +42,12 @@ class FileExecList : public RowView {
   bool SaveList(const wxString& path, std::vector<wxString>* lossy = nullptr);
   /// Keeps the rows whose number field is a multiple of `increment` (never 0).
   void FilterByNumber(int increment);
-  /// Deletes every row whose result is not a failure; gives the count.
+  /// Keeps the rows whose job is not done (a failure, a stop, or never started: see
+  /// IsUnfinished) and deletes the others, those without a result too; gives the count of
+  /// rows deleted.
   int KeepFailedRows();
   /// Column 3: the last run's result of the row.
-  wxString GetRowResult(long row) const { return m_rows.CellText(row, 3); }
+  wxString GetRowResult(long row) const { return m_rows.CellText(row, kColResult); }
 
   /// While locked (a run goes on) the rows stay as they are: drops, the row popup's
   /// delete and header clicks are refused.

@@ -47,6 +47,35 @@ wxString Unpack(const std::string& bytes) {
 }
 }  // namespace
 
+FileRows::FileRows(const FileRows& other)
+    : m_rows(other.m_rows), m_sortAscending(other.m_sortAscending), m_revision(other.m_revision) {}
+
+FileRows::FileRows(FileRows&& other) noexcept
+    : m_rows(std::move(other.m_rows)),
+      m_sortAscending(other.m_sortAscending),
+      m_revision(other.m_revision) {}
+
+FileRows& FileRows::operator=(const FileRows& other) {
+  if (this == &other) return *this;
+  m_rows = other.m_rows;
+  m_sortAscending = other.m_sortAscending;
+  Changed(RowsChange::Kind::Rows);
+  return *this;
+}
+
+FileRows& FileRows::operator=(FileRows&& other) noexcept {
+  if (this == &other) return *this;
+  m_rows = std::move(other.m_rows);
+  m_sortAscending = other.m_sortAscending;
+  Changed(RowsChange::Kind::Rows);
+  return *this;
+}
+
+void FileRows::Changed(RowsChange::Kind kind, std::vector<long> rows) {
+  if (kind == RowsChange::Kind::Rows) ++m_revision;
+  if (m_onChange) m_onChange(RowsChange{kind, std::move(rows)});
+}
+
 FileRows::Row FileRows::MakeRow(const wxString& path, std::int32_t number) {
   Row row;
   row.path = Pack(path);
@@ -58,7 +87,7 @@ FileRows::Row FileRows::MakeRow(const wxString& path, std::int32_t number) {
 void FileRows::InsertPath(long index, const wxString& path) {
   index = std::clamp(index, 0L, Count());
   m_rows.insert(m_rows.begin() + index, MakeRow(path, static_cast<std::int32_t>(index)));
-  ++m_revision;
+  Changed(RowsChange::Kind::Rows);
 }
 
 void FileRows::AppendPath(const wxString& path) { InsertPath(Count(), path); }
@@ -74,7 +103,7 @@ void FileRows::AppendPaths(const std::vector<wxString>& paths) {
   if (paths.empty()) return;
   MakeRoom(paths.size());
   for (const wxString& path : paths) m_rows.push_back(MakeRow(path, static_cast<std::int32_t>(Count())));
-  ++m_revision;
+  Changed(RowsChange::Kind::Rows);
 }
 
 void FileRows::AppendRows(FileRows&& batch) {
@@ -85,8 +114,8 @@ void FileRows::AppendRows(FileRows&& batch) {
     m_rows.push_back(std::move(row));
   }
   batch.m_rows.clear();
-  ++batch.m_revision;
-  ++m_revision;
+  batch.Changed(RowsChange::Kind::Rows);
+  Changed(RowsChange::Kind::Rows);
 }
 
 wxString FileRows::GetRowPath(long row) const {
@@ -110,35 +139,59 @@ std::int32_t FileRows::GetRowNumber(long row) const { return Has(row) ? m_rows[r
 wxString FileRows::CellText(long row, int column) const {
   if (!Has(row)) return wxString();
   switch (column) {
-    case 0:
+    case kColPath:
       return Unpack(m_rows[row].path);
-    case 1:
+    case kColExtension:
       return Unpack(m_rows[row].extension);
-    case 2:
+    case kColFilter:
       return Unpack(m_rows[row].filter);
-    case 3:
+    case kColResult:
       return ResultText(m_rows[row].result);
     default:
       return wxString();
   }
 }
 
-void FileRows::SetRowFilter(long row, const wxString& text) {
-  if (!Has(row)) return;
-  m_rows[row].filter = Pack(text);
-  ++m_revision;
+void FileRows::SetRowFilter(long row, const wxString& text) { SetRowFilters({{row, text}}); }
+
+void FileRows::SetRowResult(long row, const RowResult& result) { SetRowResults({{row, result}}); }
+
+void FileRows::SetRowFilters(const std::vector<std::pair<long, wxString>>& texts) {
+  std::vector<long> changed;
+  for (const auto& [row, text] : texts) {
+    if (!Has(row)) continue;
+    m_rows[row].filter = Pack(text);
+    changed.push_back(row);
+  }
+  if (changed.empty()) return;
+  ++m_revision;  // the filter texts are part of the rows an undo step puts back
+  Changed(RowsChange::Kind::Texts, std::move(changed));
 }
 
-void FileRows::SetRowResult(long row, const RowResult& result) {
-  if (Has(row)) m_rows[row].result = result;
+void FileRows::SetRowResults(const std::vector<std::pair<long, RowResult>>& results) {
+  std::vector<long> changed;
+  for (const auto& [row, result] : results) {
+    if (!Has(row)) continue;
+    m_rows[row].result = result;
+    changed.push_back(row);
+  }
+  if (!changed.empty()) Changed(RowsChange::Kind::Texts, std::move(changed));
 }
 
 void FileRows::ClearResults() {
   for (Row& row : m_rows) row.result = RowResult{};
+  Changed(RowsChange::Kind::Texts);
 }
 
 template <typename Keep>
 long FileRows::KeepRows(Keep keep) {
+  const long removed = KeepRowsQuietly(keep);
+  if (removed > 0) Changed(RowsChange::Kind::Rows);
+  return removed;
+}
+
+template <typename Keep>
+long FileRows::KeepRowsQuietly(Keep keep) {
   size_t kept = 0;
   for (size_t i = 0; i < m_rows.size(); ++i) {
     if (!keep(m_rows[i], i)) continue;
@@ -147,7 +200,6 @@ long FileRows::KeepRows(Keep keep) {
   }
   const long removed = static_cast<long>(m_rows.size() - kept);
   m_rows.resize(kept);
-  if (removed > 0) ++m_revision;
   return removed;
 }
 
@@ -175,8 +227,12 @@ long FileRows::FilterByNumber(int increment) {
     m_rows[i].filter = Pack(field);
     keep[i] = KeepsRow(LeadingInteger(field), increment);
   }
-  if (!m_rows.empty()) ++m_revision;
-  return KeepRows([&](const Row&, size_t i) { return keep[i]; });
+  if (m_rows.empty()) return 0;
+  ++m_revision;  // the filter texts changed
+  // One change: the rows that went, or else the texts written.
+  const long removed = KeepRowsQuietly([&](const Row&, size_t i) { return keep[i]; });
+  Changed(removed > 0 ? RowsChange::Kind::Rows : RowsChange::Kind::Texts);
+  return removed;
 }
 
 long FileRows::KeepFailedRows() {
@@ -197,7 +253,7 @@ void FileRows::SortByName(bool ignoreCase) {
   sorted.reserve(m_rows.size());
   for (size_t i : order) sorted.push_back(std::move(m_rows[i]));
   m_rows = std::move(sorted);
-  ++m_revision;
+  Changed(RowsChange::Kind::Rows);
 }
 
 long FileRows::RemoveDuplicates(const std::function<wxString(const wxString& path)>& identity) {
@@ -213,7 +269,7 @@ void FileRows::SortByInsertion() {
     std::stable_sort(m_rows.begin(), m_rows.end(),
                      [](const Row& a, const Row& b) { return a.number > b.number; });
   m_sortAscending = !m_sortAscending;
-  ++m_revision;
+  Changed(RowsChange::Kind::Rows);
 }
 
 std::string FileRows::SaveBytes(std::vector<wxString>* lossy) const {
@@ -236,7 +292,7 @@ ListSnapshot FileRows::TakeSnapshot() const {
 void FileRows::Restore(const ListSnapshot& snapshot) {
   m_rows = snapshot.Rows();
   m_sortAscending = snapshot.sortAscending;
-  ++m_revision;
+  Changed(RowsChange::Kind::Rows);
 }
 
 ListedPaths::ListedPaths(const FileRows& rows) {

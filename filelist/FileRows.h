@@ -7,18 +7,44 @@
 #include <wx/string.h>
 
 #include <cstdint>
-#include <string>
 #include <functional>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "filelist/RowResults.h"
 
 class ListSnapshot;
 
+/// The list's columns, in the order a row's texts are read (CellText); their titles and
+/// widths are in filelist/Columns.h.
+enum Column : int { kColPath, kColExtension, kColFilter, kColResult, kColumnCount };
+
+/// What one change of the rows did, as a view of them needs to know it.
+struct RowsChange {
+  enum class Kind {
+    Texts,  ///< texts of rows changed (results, filter texts); the rows are the same
+    Rows,   ///< rows were added, deleted or reordered
+  };
+  Kind kind = Kind::Rows;
+  /// With Texts: the rows whose texts changed, or none for every row.
+  std::vector<long> rows;
+};
+
 class FileRows {
  public:
+  FileRows() = default;
+  /// A copy or move carries the rows, never the handler of changes (see OnChange).
+  FileRows(const FileRows& other);
+  FileRows(FileRows&& other) noexcept;
+  FileRows& operator=(const FileRows& other);
+  FileRows& operator=(FileRows&& other) noexcept;
+
+  /// `handler` hears of every change of the rows or of their texts once the change is
+  /// made: one call a change, however many rows it touched. A view of the rows sets it.
+  void OnChange(std::function<void(const RowsChange&)> handler) { m_onChange = std::move(handler); }
+
   long Count() const { return static_cast<long>(m_rows.size()); }
 
   /// Adds a row for `path` at `index` (clamped to the rows there) with the insertion number
@@ -42,12 +68,15 @@ class FileRows {
   RowResult GetRowResult(long row) const;
   /// The insertion number, or -1 when there is no such row.
   std::int32_t GetRowNumber(long row) const;
-  /// The text of one column as the list shows it: 0 the path, 1 the extension in capitals,
-  /// 2 the filter text, 3 the result; empty for anything else.
+  /// The text of one column as the list shows it: the path, the extension in capitals, the
+  /// filter text, the result; empty for anything else.
   wxString CellText(long row, int column) const;
 
   void SetRowFilter(long row, const wxString& text);
   void SetRowResult(long row, const RowResult& result);
+  /// Many rows' filter texts or results as one change.
+  void SetRowFilters(const std::vector<std::pair<long, wxString>>& texts);
+  void SetRowResults(const std::vector<std::pair<long, RowResult>>& results);
   /// Empties the result of every row.
   void ClearResults();
 
@@ -62,7 +91,9 @@ class FileRows {
   /// is a multiple of `increment` (see FilterRules.h); 0 changes nothing. Gives the count
   /// deleted.
   long FilterByNumber(int increment);
-  /// Deletes every row whose result is not a failure; gives the count.
+  /// Keeps the rows whose job is not done (a failure, a stop, or never started: see
+  /// IsUnfinished) and deletes the others, those without a result too; gives the count of
+  /// rows deleted.
   long KeepFailedRows();
   /// Sorts by insertion number, ascending and descending in turn (rows of the same number
   /// keep their order); the direction flips even when there are no rows.
@@ -99,15 +130,21 @@ class FileRows {
     RowResult result;
   };
   static Row MakeRow(const wxString& path, std::int32_t number);
+  /// Tells the handler of a change (the rows' revision grows with a change of rows).
+  void Changed(RowsChange::Kind kind, std::vector<long> rows = {});
   void MakeRoom(size_t more);
   bool Has(long row) const { return row >= 0 && row < Count(); }
   /// Keeps the rows for which `keep` is true; gives the count deleted.
   template <typename Keep>
   long KeepRows(Keep keep);
+  /// KeepRows without telling the change.
+  template <typename Keep>
+  long KeepRowsQuietly(Keep keep);
 
   std::vector<Row> m_rows;
   bool m_sortAscending = true;
   std::uint64_t m_revision = 0;
+  std::function<void(const RowsChange&)> m_onChange;
 };
 
 /// The paths a list holds when it is made, to tell how many of those being added it has

@@ -45,7 +45,6 @@ void vaVorUriri::OnClearList(wxCommandEvent& WXUNUSED(event)) {
     const UndoStep step = ListChange();
     count = m_fileList->Rows().Clear();
   }
-  m_fileList->RowsChanged();
   LogAndShow(this, ClearedMessage(static_cast<int>(count)));
 }
 
@@ -63,7 +62,6 @@ void vaVorUriri::OnSortByName(wxCommandEvent& WXUNUSED(event)) {
     const UndoStep step = ListChange();
     m_fileList->Rows().SortByName(!wxFileName::IsCaseSensitive());
   }
-  m_fileList->RowsChanged();
 }
 
 void vaVorUriri::OnSortByInsertion(wxCommandEvent& WXUNUSED(event)) {
@@ -71,7 +69,6 @@ void vaVorUriri::OnSortByInsertion(wxCommandEvent& WXUNUSED(event)) {
     const UndoStep step = ListChange();
     m_fileList->Rows().SortByInsertion();
   }
-  m_fileList->RowsChanged();
 }
 
 void vaVorUriri::OnRemoveDuplicates(wxCommandEvent& WXUNUSED(event)) {
@@ -80,7 +77,6 @@ void vaVorUriri::OnRemoveDuplicates(wxCommandEvent& WXUNUSED(event)) {
     const UndoStep step = ListChange();
     removed = m_fileList->Rows().RemoveDuplicates(PathIdentity);
   }
-  m_fileList->RowsChanged();
   LogAndShow(this, ClearedMessage(static_cast<int>(removed)));
 }
 

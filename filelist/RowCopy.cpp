@@ -81,7 +81,9 @@ int CopyFilesTo(const std::vector<wxString>& sources, const wxString& folder,
 }
 
 CopySession::CopySession(wxFrame* frame, FileExecList* list, const wxString& folder)
-    : m_frame(frame), m_list(list) {
+    : m_frame(frame),
+      m_list(list),
+      m_mailbox([frame] { wxQueueEvent(frame, new wxThreadEvent(EVT_BUSY_REPORT)); }) {
   m_list->SetLocked(true);
   std::vector<wxString> sources;
   const FileRows& rows = m_list->Rows();
@@ -91,56 +93,36 @@ CopySession::CopySession(wxFrame* frame, FileExecList* list, const wxString& fol
     GiveWayToTheWindow();
     const int count = CopyFilesTo(
         sources, folder,
-        [this](const wxString& line) { Report([&](auto& lines, auto&) { lines.push_back(line); }); },
+        [this](const wxString& line) {
+          m_mailbox.Post(0, [&](Copied& copied) { copied.lines.push_back(line); });
+        },
         [this](size_t index, const wxString& target) {
-          Report([&](auto&, auto& targets) { targets.emplace_back(index, target); });
+          m_mailbox.Post(0, [&](Copied& copied) { copied.targets.emplace_back(index, target); });
         },
         [this] { return m_stop.load(); });
-    Report([&](auto&, auto&) {
-      m_count = count;
-      m_done = true;
-    });
+    m_mailbox.Finish([count](Copied& copied) { copied.count = count; });
   });
 }
 
 CopySession::~CopySession() {
   m_stop = true;
+  m_mailbox.Abandon();
   if (m_thread.joinable()) m_thread.join();
   if (!m_finished) m_list->SetLocked(false);
 }
 
-// What the copy did is gathered until the window takes it, with one event waiting at most.
-void CopySession::Report(
-    std::function<void(std::vector<wxString>&, std::vector<std::pair<size_t, wxString>>&)> add) {
-  bool notify = false;
-  {
-    const std::lock_guard<std::mutex> hold(m_lock);
-    add(m_lines, m_targets);
-    notify = !m_notified;
-    m_notified = true;
-  }
-  if (notify) wxQueueEvent(m_frame, new wxThreadEvent(EVT_BUSY_REPORT));
-}
-
 bool CopySession::Update() {
   if (m_finished) return true;
-  std::vector<wxString> lines;
-  std::vector<std::pair<size_t, wxString>> targets;
-  bool done = false;
-  {
-    const std::lock_guard<std::mutex> hold(m_lock);
-    lines.swap(m_lines);
-    targets.swap(m_targets);
-    done = m_done;
-    m_notified = false;
-  }
-  for (const wxString& line : lines) LogLine(m_frame, line);
-  for (const auto& [row, target] : targets) m_list->Rows().SetRowFilter(static_cast<long>(row), target);
-  if (!targets.empty()) m_list->TextsChanged();
-  if (!done) return false;
+  Mailbox<Copied>::Taken taken = m_mailbox.Take();
+  const Copied& copied = taken.report;
+  for (const wxString& line : copied.lines) LogLine(m_frame, line);
+  std::vector<std::pair<long, wxString>> targets;
+  for (const auto& [row, target] : copied.targets) targets.emplace_back(static_cast<long>(row), target);
+  m_list->Rows().SetRowFilters(targets);
+  if (!taken.done) return false;
   m_thread.join();
   m_finished = true;
   m_list->SetLocked(false);
-  wxLogMessage("%s", wxString::Format(L"%d ファイルコピーしました", m_count));
+  wxLogMessage("%s", wxString::Format(L"%d ファイルコピーしました", copied.count));
   return true;
 }

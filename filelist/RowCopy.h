@@ -7,12 +7,12 @@
 
 #include <atomic>
 #include <functional>
-#include <mutex>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "core/BusyWork.h"
+#include "core/Mailbox.h"
 
 class FileExecList;
 
@@ -44,18 +44,17 @@ class CopySession : public BusyWork {
   bool Update() override;
 
  private:
-  void Report(std::function<void(std::vector<wxString>&, std::vector<std::pair<size_t, wxString>>&)>
-                  add);
+  // What the copy tells the window: log lines, the rows copied and, at its end, the count.
+  struct Copied {
+    std::vector<wxString> lines;
+    std::vector<std::pair<size_t, wxString>> targets;
+    int count = 0;
+  };
 
   wxFrame* m_frame;
   FileExecList* m_list;
   std::atomic<bool> m_stop{false};
-  std::mutex m_lock;
-  std::vector<wxString> m_lines;                         // log lines not yet shown
-  std::vector<std::pair<size_t, wxString>> m_targets;    // rows copied, not yet shown
-  bool m_notified = false;
-  bool m_done = false;
-  int m_count = 0;
+  Mailbox<Copied> m_mailbox;
   bool m_finished = false;
   std::thread m_thread;  // last: it starts once everything above exists
 };

@@ -56,8 +56,9 @@ class RowView : public RowViewBase {
  protected:
   /// The rows may have been added, deleted or reordered: shows `count` rows, none selected.
   void ShowRows(long count);
-  /// The texts of the rows changed, the rows staying the same.
-  void ShowTexts();
+  /// The texts of `rows` changed (of every row when none are given), the rows staying the
+  /// same.
+  void ShowTexts(const std::vector<long>& rows = {});
 
   // What the person did with the control.
   virtual void HeaderClicked() = 0;

@@ -222,8 +222,13 @@ void RowView::ShowRows(long count) {
   }
 }
 
-void RowView::ShowTexts() {
+void RowView::ShowTexts(const std::vector<long>& rows) {
   const long count = ShownRowCount();
+  if (!rows.empty() && static_cast<long>(rows.size()) <= kRowsToldOneByOne) {
+    for (long row : rows)
+      if (row >= 0 && row < count) m_model->RowChanged(static_cast<unsigned>(row));
+    return;
+  }
   long first = 0, last = count - 1;
   if (count > kRowsToldOneByOne) {
     first = std::max(0L, TopRow());

@@ -75,4 +75,9 @@ void RowView::ShowRows(long count) {
   Refresh();
 }
 
-void RowView::ShowTexts() { Refresh(); }
+void RowView::ShowTexts(const std::vector<long>& rows) {
+  // The system's list asks for the texts of the rows in view when it draws them.
+  if (rows.empty() || rows.size() > 64) return Refresh();
+  for (long row : rows)
+    if (row >= 0 && row < GetItemCount()) RefreshItem(row);
+}

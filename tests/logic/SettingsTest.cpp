@@ -32,10 +32,10 @@ TEST(Settings, MissingFileGivesEveryDefaultAndWritesNothing) {
     EXPECT_EQ(s.y, 100);
     EXPECT_EQ(s.width, 480);
     EXPECT_EQ(s.height, 480);
-    EXPECT_EQ(s.colFile, 380);
-    EXPECT_EQ(s.colExt, 50);
-    EXPECT_EQ(s.colFilter, 150);
-    EXPECT_EQ(s.colResult, 80);
+    EXPECT_EQ(s.columns[kColPath], 380);
+    EXPECT_EQ(s.columns[kColExtension], 50);
+    EXPECT_EQ(s.columns[kColFilter], 150);
+    EXPECT_EQ(s.columns[kColResult], 80);
 #ifdef __WINDOWS__
     EXPECT_EQ(s.exec.exec, wxString("C:\\ptex\\bin\\dvipdfm.exe"));
 #else
@@ -59,10 +59,10 @@ TEST(Settings, WrittenValuesReadBackExactly) {
   s.y = 20;
   s.width = 640;
   s.height = 500;
-  s.colFile = 200;
-  s.colExt = 40;
-  s.colFilter = 90;
-  s.colResult = 120;
+  s.columns[kColPath] = 200;
+  s.columns[kColExtension] = 40;
+  s.columns[kColFilter] = 90;
+  s.columns[kColResult] = 120;
   s.exec = {L"C:\\ptex\\bin\\dvipdfmx.exe", L"-p a4 %d \"q\"", L"DVI", L"pdf", L" -o ", 0, true};
   {
     auto config = OpenSettingsStore(path);
@@ -80,10 +80,10 @@ TEST(Settings, WrittenValuesReadBackExactly) {
   EXPECT_EQ(back.y, 20);
   EXPECT_EQ(back.width, 640);
   EXPECT_EQ(back.height, 500);
-  EXPECT_EQ(back.colFile, 200);
-  EXPECT_EQ(back.colExt, 40);
-  EXPECT_EQ(back.colFilter, 90);
-  EXPECT_EQ(back.colResult, 120);
+  EXPECT_EQ(back.columns[kColPath], 200);
+  EXPECT_EQ(back.columns[kColExtension], 40);
+  EXPECT_EQ(back.columns[kColFilter], 90);
+  EXPECT_EQ(back.columns[kColResult], 120);
   EXPECT_TRUE(back.exec == s.exec)
       << back.exec.exec << "|" << back.exec.option << "|" << back.exec.output_pipe << "|"
       << back.exec.jobs << "|" << back.exec.skip_up_to_date;
