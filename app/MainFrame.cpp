@@ -21,8 +21,6 @@
 #include "core/StatusLine.h"
 #include "filelist/FileExecList.h"
 
-wxDEFINE_EVENT(EVT_LATER_START, wxThreadEvent);
-
 wxBEGIN_EVENT_TABLE(vaVorUriri, wxFrame)
   EVT_MENU(ID_ADD_FILES, vaVorUriri::OnAddFiles)
   EVT_MENU(ID_ADD_FOLDER, vaVorUriri::OnAddFolder)
@@ -55,17 +53,10 @@ wxBEGIN_EVENT_TABLE(vaVorUriri, wxFrame)
 wxEND_EVENT_TABLE()
 
 vaVorUriri::vaVorUriri(wxWindow* parent, const wxString& title, const wxPoint& pos,
-                       const wxSize& size, long style) {
+                       const wxSize& size, long style)
+    : m_startFolder(wxGetCwd()), m_runs(m_startFolder) {
   Create(parent, wxID_ANY, title, pos, size, style, wxS("frame"));
-  m_startFolder = wxGetCwd();
-  m_unfinished = UnfinishedRecord(m_startFolder + wxFILE_SEP_PATH + UnfinishedRecord::kFileName);
-  m_unfinished.Load();
-  endNotice = [this](const wxString& summary) {
-    if (IsActive()) return;  // the user is looking at the window: it shows the end already
-    m_notice = std::make_unique<wxNotificationMessage>(kAppName, summary, this);
-    m_notice->Show();
-    RequestUserAttention();
-  };
+  endNotice = [this](const wxString& summary) { m_endNotice.Tell(this, summary); };
 
   // Whatever the settings store complains about is held until the log pane can show it.
   PendingLog pending;
@@ -123,8 +114,8 @@ vaVorUriri::vaVorUriri(wxWindow* parent, const wxString& title, const wxPoint& p
 
 vaVorUriri::~vaVorUriri() {
   m_signalCheck.Stop();
-  m_listener.reset();  // no later start is taken by a window that goes
-  m_busy.reset();  // a run still going ends with its programs before anything else goes
+  m_laterStarts.Stop();  // no later start is taken by a window that goes
+  m_busy.End();  // a run still going ends with its programs before anything else goes
   RunningProgram::EndLeftovers();  // what a tool left running goes with Kelvane
   // Normally the close handler has saved already; this covers a window deleted otherwise.
   wxString reason;
@@ -145,10 +136,8 @@ void vaVorUriri::LoadSettings() {
   const StartupSettings s = ReadStartupSettings(*m_config);
   // Hand-edited or stale geometry must not put the window out of reach.
   SetSize(PlaceOnDisplays(wxRect(s.x, s.y, s.width, s.height), DisplayClientAreas()), wxSIZE_AUTO);
-  m_colWidths[0] = UsableColumnWidth(s.colFile, keys::kColFileWidth.def);
-  m_colWidths[1] = UsableColumnWidth(s.colExt, keys::kColExtWidth.def);
-  m_colWidths[2] = UsableColumnWidth(s.colFilter, keys::kColFilterWidth.def);
-  m_colWidths[3] = UsableColumnWidth(s.colResult, keys::kColResultWidth.def);
+  for (size_t c = 0; c < kColumns.size(); ++c)
+    m_colWidths[c] = UsableColumnWidth(s.columns[c], kColumns[c].width->def);
   m_execSettings = s.exec;
 }
 
@@ -161,10 +150,7 @@ bool vaVorUriri::SaveSettings(wxString* reason) {
   s.y = pos.y;
   s.width = size.x;
   s.height = size.y;
-  s.colFile = m_fileList->ColumnWidth(0);
-  s.colExt = m_fileList->ColumnWidth(1);
-  s.colFilter = m_fileList->ColumnWidth(2);
-  s.colResult = m_fileList->ColumnWidth(3);
+  for (int c = 0; c < kColumnCount; ++c) s.columns[static_cast<size_t>(c)] = m_fileList->ColumnWidth(c);
   s.exec = m_execSettings;
   WriteStartupSettings(*m_config, s);
   const bool saved = FlushSettingsStore(*m_config, SettingsFilePath(m_startFolder), reason);
@@ -255,47 +241,32 @@ void vaVorUriri::UpdateCommandStates() {
 }
 
 void vaVorUriri::StartBusy(std::unique_ptr<BusyWork> work) {
-  m_busy = std::move(work);
+  m_busy.Start(std::move(work));
   UpdateCommandStates();
 }
 
 void vaVorUriri::OnBusyReport(wxThreadEvent& WXUNUSED(event)) {
-  ++m_busyReports;
+  m_busy.Reported();
   wxWakeUpIdle();  // an idle turn follows, whatever way the report came
 }
 
 void vaVorUriri::OnIdle(wxIdleEvent& event) {
   event.Skip();
-  if (m_busyReports == 0) return;
-  // Each report is one update, as the work expects: it may tell something new only once
-  // its last report was taken.
-  if (--m_busyReports > 0) event.RequestMore();
-  if (!m_busy || !m_busy->Update()) return;
-  m_busy.reset();
+  const bool ended = m_busy.ShowOneReport();
+  if (m_busy.ReportWaits()) event.RequestMore();
+  if (!ended) return;
   UpdateCommandStates();
   // The close box, Ctrl-Q or a signal came meanwhile: the work has stopped, now quit as
   // without it (the settings are written before the window goes).
   if (m_quitAfterRun) return SaveAndQuit();
-  if (!m_waitingStartPaths.empty()) AddStartPaths(std::exchange(m_waitingStartPaths, {}));
+  const std::vector<wxString> kept = m_laterStarts.TakeKept();
+  if (!kept.empty()) AddStartPaths(kept);
 }
 
-void vaVorUriri::ListenForLaterStarts(const wxString& channel) {
-  m_listener = std::make_unique<InstanceListener>(channel, [this](std::vector<wxString> paths) {
-    {
-      const std::lock_guard<std::mutex> hold(m_handedLock);
-      m_handed.push_back(std::move(paths));
-    }
-    wxQueueEvent(this, new wxThreadEvent(EVT_LATER_START));
-  });
-}
+void vaVorUriri::ListenForLaterStarts(const wxString& channel) { m_laterStarts.Listen(channel, this); }
 
 void vaVorUriri::OnLaterStart(wxThreadEvent& WXUNUSED(event)) {
-  std::vector<std::vector<wxString>> handed;
-  {
-    const std::lock_guard<std::mutex> hold(m_handedLock);
-    handed.swap(m_handed);
-  }
-  for (std::vector<wxString>& paths : handed) AcceptStartPaths(std::move(paths));
+  for (std::vector<wxString>& paths : m_laterStarts.TakeHanded()) AcceptStartPaths(std::move(paths));
 }
 
 void vaVorUriri::AcceptStartPaths(std::vector<wxString> paths) {
@@ -306,7 +277,7 @@ void vaVorUriri::AcceptStartPaths(std::vector<wxString> paths) {
   if (!IsRunning()) return AddStartPaths(paths);
   LogLine(this, wxString::Format(L"ほかの起動から %zu 個のパスを受け取りました．今の処理が終わってから追加します．",
                                  paths.size()));
-  m_waitingStartPaths.insert(m_waitingStartPaths.end(), paths.begin(), paths.end());
+  m_laterStarts.Keep(paths);
 }
 
 void vaVorUriri::OnQuit(wxCommandEvent& WXUNUSED(event)) { QuitWhenIdle(); }
@@ -314,9 +285,9 @@ void vaVorUriri::OnQuit(wxCommandEvent& WXUNUSED(event)) { QuitWhenIdle(); }
 void vaVorUriri::OnClose(wxCloseEvent& WXUNUSED(event)) { QuitWhenIdle(); }
 
 void vaVorUriri::QuitWhenIdle() {
-  if (m_busy) {  // the run, copy or add stops first; its end quits
+  if (m_busy.Busy()) {  // the run, copy or add stops first; its end quits
     m_quitAfterRun = true;
-    m_busy->RequestStop();
+    m_busy.RequestStop();
     return;
   }
   SaveAndQuit();

@@ -7,25 +7,22 @@
 #include <wx/frame.h>
 #include <wx/log.h>
 #include <wx/menu.h>
-#include <wx/notifmsg.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
-#include <wx/weakref.h>
 
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <optional>
 #include <vector>
 
-#include "app/InstanceChannel.h"
+#include "app/EndNotice.h"
+#include "app/LaterStarts.h"
 #include "app/Pickers.h"
 #include "core/Ids.h"
 #include "core/KeyRouting.h"
 #include "core/BusyWork.h"
 #include "exec/RowOutputView.h"
-#include "exec/RunSession.h"
+#include "exec/RunHistory.h"
 #include "filelist/FolderAdd.h"
 #include "filelist/ListUndo.h"
 #include "settings/ExecSettings.h"
@@ -59,12 +56,12 @@ class vaVorUriri : public wxFrame {
   /// AddStartPaths does, or, while a run, copy or add has the list, once it has ended.
   void AcceptStartPaths(std::vector<wxString> paths);
   /// The window of a row's output, once one was shown.
-  RowOutputView* GetOutputView() const { return m_outputView; }
+  RowOutputView* GetOutputView() const { return m_runs.OutputView(); }
   /// Tells the end of a long run, unless the window is the active one: a desktop notice and
   /// the taskbar's attention hint. Tests put a recorder in its place.
   std::function<void(const wxString& summary)> endNotice;
   /// Whether a run, a copy or a folder's add goes on (the list is theirs meanwhile).
-  bool IsRunning() const { return m_busy != nullptr; }
+  bool IsRunning() const { return m_busy.Busy(); }
   /// Makes `work` the one that has the list; the commands follow.
   void StartBusy(std::unique_ptr<BusyWork> work);
   /// How long a stopped program has before it is killed, and how long pipes kept open by
@@ -139,10 +136,8 @@ class vaVorUriri : public wxFrame {
   /// The work has something to show: it is shown at one of the window's next idle turns
   /// (OnIdle).
   void OnBusyReport(wxThreadEvent& event);
-  /// Shows what the busy work reported; at its end the work goes, the commands come back
-  /// and a quit asked for meanwhile is carried out. One report a turn: the toolkit hands
-  /// every queued event over in one go, so reports that come faster than they are shown
-  /// would otherwise keep input, timers and drawing waiting.
+  /// Shows one report of the busy work (see BusySlot); at its end the commands come back
+  /// and a quit asked for meanwhile is carried out.
   void OnIdle(wxIdleEvent& event);
   void OnLaterStart(wxThreadEvent& event);
   /// An undo step around one command's change of the rows (see UndoStep).
@@ -160,9 +155,7 @@ class vaVorUriri : public wxFrame {
   void SaveAndQuit();
 
   /// The run, copy or folder's add that goes on, if any: nothing else starts meanwhile.
-  std::unique_ptr<BusyWork> m_busy;
-  /// Reports of the busy work not yet shown.
-  int m_busyReports = 0;
+  BusySlot m_busy;
   bool m_quitAfterRun = false;
   ProgramTimings m_runTimings;
   wxTimer m_signalCheck;
@@ -177,23 +170,12 @@ class vaVorUriri : public wxFrame {
   ExecSettings m_execSettings;
   wxString m_startFolder;
   Pickers m_pickers = Pickers::Real();
-  int m_colWidths[4] = {};             ///< from the settings file, for the list's columns
+  ColumnWidths m_colWidths{};          ///< from the settings file, for the list's columns
   std::vector<KeyBinding> m_menuKeys;  ///< the menus' accelerators
   UndoHistory m_undo;
-  /// The command and recipe of the last run in this window, which a continued run repeats.
-  struct LastRun {
-    int command;
-    RunRecipe recipe;
-  };
-  std::optional<LastRun> m_lastRun;
-  std::unique_ptr<wxNotificationMessage> m_notice;  ///< the last end-of-run notice
-  UnfinishedRecord m_unfinished;  ///< beside kelvane.ini
-  RowOutputs m_rowOutputs;
-  wxWeakRef<RowOutputView> m_outputView;
-  std::vector<wxString> m_waitingStartPaths;  ///< handed over while the list was busy
-  std::mutex m_handedLock;
-  std::vector<std::vector<wxString>> m_handed;  ///< from the listener, not yet taken
-  std::unique_ptr<InstanceListener> m_listener;  ///< last: it goes first
+  RunHistory m_runs;
+  EndNotice m_endNotice;
+  LaterStarts m_laterStarts;  ///< last: its listener goes first
 
   wxDECLARE_EVENT_TABLE();
 };

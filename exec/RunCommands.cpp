@@ -34,11 +34,11 @@ void vaVorUriri::OnRun(wxCommandEvent& WXUNUSED(event)) {
 void vaVorUriri::OnContinue(wxCommandEvent& WXUNUSED(event)) {
   // The run command takes the settings as they are now (they may have been mended since);
   // a conversion repeats what its dialog was told.
-  const int command = m_lastRun ? m_lastRun->command : ID_RUN;
+  const int command = m_runs.LastCommand().value_or(ID_RUN);
   if (command == ID_RUN) {
     if (const auto missing = MissingProgramMessage(m_execSettings)) return LogLine(this, *missing);
   }
-  RunRecipe recipe = command == ID_RUN ? RunCommandRecipe() : m_lastRun->recipe;
+  RunRecipe recipe = command == ID_RUN ? RunCommandRecipe() : *m_runs.LastRecipe();
   const std::vector<long> rows = RowsToContinue(m_fileList->Rows());
   if (rows.empty()) return LogAndShow(this, L"続きから実行するファイルはありません．");
   RunRows(command, std::move(recipe), &rows);
@@ -50,16 +50,13 @@ void vaVorUriri::OnDryRun(wxCommandEvent& WXUNUSED(event)) {
 }
 
 void vaVorUriri::OnStop(wxCommandEvent& WXUNUSED(event)) {
-  if (m_busy) m_busy->RequestStop();
+  m_busy.RequestStop();
 }
 
 void vaVorUriri::RunRows(int command, RunRecipe recipe, const std::vector<long>* rows) {
   if (IsRunning()) return;
-  m_lastRun = LastRun{command, recipe};
-  auto session = std::make_unique<RunSession>(this, m_fileList, std::move(recipe), m_runTimings,
-                                              rows, &m_unfinished);
+  auto session = m_runs.StartRun(this, m_fileList, command, std::move(recipe), m_runTimings, rows);
   session->SetEndNotice(m_execSettings.notify_after, endNotice);
-  session->KeepRowOutputs(&m_rowOutputs);
   StartBusy(std::move(session));
 }
 
@@ -70,9 +67,5 @@ void vaVorUriri::OnShowOutput(wxCommandEvent& WXUNUSED(event)) {
     if (!selected.empty()) row = selected.front();
   }
   if (row < 0 || row >= m_fileList->Rows().Count()) return;
-  const wxString path = m_fileList->Rows().GetRowPath(row);
-  if (!m_outputView) m_outputView = new RowOutputView(this);
-  const auto found = m_rowOutputs.find(path);
-  m_outputView->ShowRow(path, found != m_rowOutputs.end() ? found->second
-                                                          : std::vector<wxString>());
+  m_runs.ShowOutput(this, m_fileList->Rows().GetRowPath(row));
 }
