@@ -5,11 +5,22 @@
 
 #include <cstdint>
 
+#include "app/InstanceChannelIo.h"
 #include "core/TextUtil.h"
 
 namespace {
 constexpr char kHeader[] = "kelvane-paths 1\n";
+/// The listener's first byte to a later start: it is listening to this one now.
+constexpr char kGreeting = 'K';
+/// The listener's last byte: it has taken the paths.
+constexpr char kTaken = 'A';
+
+/// True when the next byte from `from`, by `deadline`, is `expected`.
+bool ReceiveByte(channel::Connection& from, char expected, channel::Clock::time_point deadline) {
+  char byte = 0;
+  return from.Receive(&byte, 1, deadline) == 1 && byte == expected;
 }
+}  // namespace
 
 wxString InstanceChannelName(const wxString& startFolder) {
   // FNV-1a of the folder's path: short enough for a socket's or a pipe's name.
@@ -49,4 +60,48 @@ std::optional<std::vector<wxString>> DecodeHandOver(const std::string& bytes) {
     at = end + 1;
   }
   return std::nullopt;
+}
+
+namespace channel {
+int MillisecondsLeft(Clock::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+  return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+
+void TakeHandOver(Connection& laterStart, const InstanceListener::Received& received) {
+  const auto deadline = Clock::now() + std::chrono::milliseconds(kListenerWaitMs);
+  if (!laterStart.Send(std::string(1, kGreeting), deadline)) return;
+  std::string message;
+  std::vector<char> buffer(64 * 1024);
+  for (;;) {
+    const size_t n = laterStart.Receive(buffer.data(), buffer.size(), deadline);
+    if (n == 0) return;
+    message.append(buffer.data(), n);
+    if (message.size() > kMaxHandOverBytes) return;
+    if (message.back() != '\0') continue;
+    if (auto paths = DecodeHandOver(message)) {
+      received(std::move(*paths));
+      if (!laterStart.Send(std::string(1, kTaken), deadline)) return;
+      // The later start ends the connection once it has read the confirmation: a named
+      // pipe that the listener ended first would lose it.
+      laterStart.Receive(buffer.data(), 1, deadline);
+      return;
+    }
+  }
+}
+}  // namespace channel
+
+InstanceListener::InstanceListener(const wxString& name, Received received)
+    : m_impl(channel::Listen(name, std::move(received))) {}
+InstanceListener::~InstanceListener() = default;
+bool InstanceListener::Listening() const { return m_impl->Listening(); }
+
+bool HandOverPaths(const wxString& name, const std::vector<wxString>& paths, int timeoutMs) {
+  // One deadline for every step: a listener held by another later start, or something
+  // that is not a Kelvane listening in its place, keeps this start no longer.
+  const auto deadline = channel::Clock::now() + std::chrono::milliseconds(timeoutMs);
+  const std::unique_ptr<channel::Connection> listener = channel::ConnectTo(name, deadline);
+  return listener && ReceiveByte(*listener, kGreeting, deadline) &&
+         listener->Send(EncodeHandOver(paths), deadline) &&
+         ReceiveByte(*listener, kTaken, deadline);
 }

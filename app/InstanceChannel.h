@@ -27,6 +27,10 @@ std::optional<std::vector<wxString>> DecodeHandOver(const std::string& bytes);
 
 /// The most bytes a hand-over may have: a message that grows past it is dropped.
 constexpr size_t kMaxHandOverBytes = 16 * 1024 * 1024;
+/// How long the listener gives a later start that has connected to send its whole
+/// message: one that stays silent or slow is dropped then, so that it holds the later
+/// starts queued behind it no longer.
+constexpr int kListenerWaitMs = 5000;
 
 class InstanceListener {
  public:
@@ -47,6 +51,6 @@ class InstanceListener {
 };
 
 /// Hands `paths` to the Kelvane listening on `name`: true once it confirmed that it took
-/// them; false when nothing listens, or when the listener did not greet, take or confirm
-/// within `timeoutMs` each.
+/// them; false when nothing listens, or when connecting, the greeting, sending and the
+/// confirmation together took longer than `timeoutMs`, whatever holds the listener.
 bool HandOverPaths(const wxString& name, const std::vector<wxString>& paths, int timeoutMs);

@@ -9,22 +9,17 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
 
 #include "app/InstanceChannel.h"
+#include "app/InstanceChannelIo.h"
 #include "core/TextUtil.h"
 
 namespace {
-constexpr char kGreeting = 'K';
-constexpr char kTaken = 'A';
-/// How long the listener waits for the rest of a message that has begun.
-constexpr int kListenerWaitMs = 5000;
-
-using Clock = std::chrono::steady_clock;
+using channel::Clock;
 
 /// A folder only this user can enter, or nothing.
 bool OwnPrivateFolder(const std::string& folder) {
@@ -55,47 +50,55 @@ sockaddr_un AddressOf(const std::string& path) {
   return address;
 }
 
-int MillisecondsLeft(Clock::time_point deadline) {
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-  return left.count() > 0 ? static_cast<int>(left.count()) : 0;
-}
-
-/// Waits until `fd` can be read (POLLIN) or written (POLLOUT), or the deadline passes.
-bool WaitFor(int fd, short what, Clock::time_point deadline) {
-  pollfd one{fd, what, 0};
+/// Waits until `fd` can be read (POLLIN) or written (POLLOUT): false when the deadline
+/// passes first, or when `stop` (if not -1) can be read first.
+bool WaitFor(int fd, short what, Clock::time_point deadline, int stop = -1) {
+  pollfd waits[2] = {{fd, what, 0}, {stop, POLLIN, 0}};
   for (;;) {
-    const int ready = poll(&one, 1, MillisecondsLeft(deadline));
-    if (ready > 0) return true;
+    const int ready = poll(waits, stop >= 0 ? 2 : 1, channel::MillisecondsLeft(deadline));
+    if (ready > 0) return waits[1].revents == 0;
     if (ready == 0 || errno != EINTR) return false;
   }
 }
 
-bool SendAll(int fd, const std::string& bytes, Clock::time_point deadline) {
-  size_t sent = 0;
-  while (sent < bytes.size()) {
-    if (!WaitFor(fd, POLLOUT, deadline)) return false;
-    const ssize_t n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    if (n <= 0) return false;
-    sent += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-bool ReceiveByte(int fd, char expected, Clock::time_point deadline) {
-  char byte = 0;
-  for (;;) {
-    if (!WaitFor(fd, POLLIN, deadline)) return false;
-    const ssize_t n = recv(fd, &byte, 1, 0);
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    return n == 1 && byte == expected;
-  }
-}
-}  // namespace
-
-class InstanceListener::Impl {
+/// A connected socket, closed with the object; `stop` ends its waits too.
+class SocketConnection : public channel::Connection {
  public:
-  Impl(const wxString& name, Received received) : m_received(std::move(received)) {
+  explicit SocketConnection(int fd, int stop = -1) : m_fd(fd), m_stop(stop) {}
+  ~SocketConnection() override { close(m_fd); }
+  SocketConnection(const SocketConnection&) = delete;
+  SocketConnection& operator=(const SocketConnection&) = delete;
+
+  bool Send(const std::string& bytes, Clock::time_point deadline) override {
+    size_t sent = 0;
+    while (sent < bytes.size()) {
+      if (!WaitFor(m_fd, POLLOUT, deadline, m_stop)) return false;
+      const ssize_t n = send(m_fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+      if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      if (n <= 0) return false;
+      sent += static_cast<size_t>(n);
+    }
+    return true;
+  }
+
+  size_t Receive(char* buffer, size_t size, Clock::time_point deadline) override {
+    for (;;) {
+      if (!WaitFor(m_fd, POLLIN, deadline, m_stop)) return 0;
+      const ssize_t n = recv(m_fd, buffer, size, 0);
+      if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      return n > 0 ? static_cast<size_t>(n) : 0;
+    }
+  }
+
+ private:
+  int m_fd;
+  int m_stop;
+};
+
+class SocketListener : public InstanceListener::Impl {
+ public:
+  SocketListener(const wxString& name, InstanceListener::Received received)
+      : m_received(std::move(received)) {
     m_path = SocketPath(name);
     if (m_path.empty() || pipe2(m_wake, O_CLOEXEC) != 0) return;
     m_socket = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -104,9 +107,10 @@ class InstanceListener::Impl {
     const auto* any = reinterpret_cast<const sockaddr*>(&address);
     if (bind(m_socket, any, sizeof address) != 0) {
       // A socket left by a Kelvane that ended without removing it refuses connections: it
-      // is taken over. One that a running Kelvane holds stays its own.
+      // is taken over. One that a running Kelvane holds stays its own, even while later
+      // starts fill its queue (the probe does not wait for room in it).
       const bool inUse = errno == EADDRINUSE;
-      const int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      const int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
       const bool stale = inUse && probe >= 0 && connect(probe, any, sizeof address) != 0 &&
                          errno == ECONNREFUSED;
       if (probe >= 0) close(probe);
@@ -121,7 +125,7 @@ class InstanceListener::Impl {
     m_thread = std::thread([this] { Serve(); });
   }
 
-  ~Impl() {
+  ~SocketListener() override {
     if (m_thread.joinable()) {
       const char stop = 0;
       while (write(m_wake[1], &stop, 1) < 0 && errno == EINTR) {
@@ -133,7 +137,7 @@ class InstanceListener::Impl {
       if (fd >= 0) close(fd);
   }
 
-  bool Listening() const { return m_listening; }
+  bool Listening() const override { return m_listening; }
 
  private:
   void Serve() {
@@ -146,65 +150,42 @@ class InstanceListener::Impl {
       if (waits[1].revents != 0) return;
       const int client = accept4(m_socket, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
       if (client < 0) continue;
-      Take(client);
-      close(client);
+      SocketConnection laterStart(client, m_wake[0]);
+      channel::TakeHandOver(laterStart, m_received);
     }
   }
 
-  /// One second start: greet it, read its paths, hand them on, confirm.
-  void Take(int client) {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(kListenerWaitMs);
-    if (!SendAll(client, std::string(1, kGreeting), deadline)) return;
-    std::string message;
-    char buffer[65536];
-    for (;;) {
-      if (!WaitFor(client, POLLIN, deadline)) return;
-      const ssize_t n = recv(client, buffer, sizeof buffer, 0);
-      if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-      if (n <= 0) return;
-      message.append(buffer, static_cast<size_t>(n));
-      if (message.size() > kMaxHandOverBytes) return;
-      if (message.back() != '\0') continue;
-      if (auto paths = DecodeHandOver(message)) {
-        m_received(std::move(*paths));
-        SendAll(client, std::string(1, kTaken), deadline);
-        return;
-      }
-    }
-  }
-
-  Received m_received;
+  InstanceListener::Received m_received;
   std::string m_path;
   int m_socket = -1;
   int m_wake[2] = {-1, -1};
   bool m_listening = false;
   std::thread m_thread;
 };
+}  // namespace
 
-InstanceListener::InstanceListener(const wxString& name, Received received)
-    : m_impl(std::make_unique<Impl>(name, std::move(received))) {}
-InstanceListener::~InstanceListener() = default;
-bool InstanceListener::Listening() const { return m_impl->Listening(); }
+std::unique_ptr<InstanceListener::Impl> channel::Listen(const wxString& name,
+                                                        InstanceListener::Received received) {
+  return std::make_unique<SocketListener>(name, std::move(received));
+}
 
-bool HandOverPaths(const wxString& name, const std::vector<wxString>& paths, int timeoutMs) {
+std::unique_ptr<channel::Connection> channel::ConnectTo(const wxString& name,
+                                                        Clock::time_point deadline) {
   const std::string path = SocketPath(name);
-  if (path.empty()) return false;
+  if (path.empty()) return nullptr;
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (fd < 0) return false;
+  if (fd < 0) return nullptr;
+  auto connection = std::make_unique<SocketConnection>(fd);
   const sockaddr_un address = AddressOf(path);
-  const auto wait = std::chrono::milliseconds(timeoutMs);
-  // A listener whose queue is full makes the connect wait: that wait has its deadline too.
+  // A connect that does not complete at once has the deadline too. (Linux refuses at once
+  // when the listener's queue is full; the socket then reads as ended.)
   bool ok = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 ||
-            (errno == EAGAIN || errno == EINPROGRESS ? WaitFor(fd, POLLOUT, Clock::now() + wait)
-                                                     : false);
+            ((errno == EAGAIN || errno == EINPROGRESS) && WaitFor(fd, POLLOUT, deadline));
   if (ok) {
     int error = 0;
     socklen_t size = sizeof error;
     ok = getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
   }
-  ok = ok && ReceiveByte(fd, kGreeting, Clock::now() + wait) &&
-       SendAll(fd, EncodeHandOver(paths), Clock::now() + wait) &&
-       ReceiveByte(fd, kTaken, Clock::now() + wait);
-  close(fd);
-  return ok;
+  if (!ok) return nullptr;
+  return connection;
 }

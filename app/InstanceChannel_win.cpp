@@ -6,14 +6,16 @@
 #include <thread>
 
 #include "app/InstanceChannel.h"
+#include "app/InstanceChannelIo.h"
 
 namespace {
-constexpr char kGreeting = 'K';
-constexpr char kTaken = 'A';
-/// How long the listener waits for the rest of a message that has begun.
-constexpr DWORD kListenerWaitMs = 5000;
+using channel::Clock;
 
 std::wstring PipeName(const wxString& name) { return L"\\\\.\\pipe\\" + name.ToStdWstring(); }
+
+DWORD MillisecondsLeft(Clock::time_point deadline) {
+  return static_cast<DWORD>(channel::MillisecondsLeft(deadline));
+}
 
 /// Ends an overlapped operation on `handle`: true once it completed within `waitMs`, with
 /// the bytes it moved; a late one is cancelled. `stop`, if given, ends the wait too.
@@ -30,32 +32,51 @@ bool Finish(HANDLE handle, OVERLAPPED* overlapped, BOOL started, DWORD waitMs, D
   return GetOverlappedResult(handle, overlapped, moved, FALSE) != 0;
 }
 
-bool Write(HANDLE pipe, const std::string& bytes, DWORD waitMs, HANDLE stop = nullptr) {
-  OVERLAPPED overlapped{};
-  overlapped.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  DWORD moved = 0;
-  const BOOL started =
-      WriteFile(pipe, bytes.data(), static_cast<DWORD>(bytes.size()), nullptr, &overlapped);
-  const bool ok = Finish(pipe, &overlapped, started, waitMs, &moved, stop) && moved == bytes.size();
-  CloseHandle(overlapped.hEvent);
-  return ok;
-}
-
-/// Reads what is there, up to `size` bytes; 0 at the end, at a stop or after `waitMs`.
-DWORD Read(HANDLE pipe, char* buffer, DWORD size, DWORD waitMs, HANDLE stop = nullptr) {
-  OVERLAPPED overlapped{};
-  overlapped.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  DWORD moved = 0;
-  const BOOL started = ReadFile(pipe, buffer, size, nullptr, &overlapped);
-  const bool ok = Finish(pipe, &overlapped, started, waitMs, &moved, stop);
-  CloseHandle(overlapped.hEvent);
-  return ok ? moved : 0;
-}
-}  // namespace
-
-class InstanceListener::Impl {
+/// One end of a connected pipe; the later start's end is closed with the object, the
+/// listener's stays open for the next one. `stop`, if given, ends its waits too.
+class PipeConnection : public channel::Connection {
  public:
-  Impl(const wxString& name, Received received)
+  PipeConnection(HANDLE pipe, bool owned, HANDLE stop = nullptr)
+      : m_pipe(pipe), m_owned(owned), m_stop(stop) {}
+  ~PipeConnection() override {
+    if (m_owned) CloseHandle(m_pipe);
+  }
+  PipeConnection(const PipeConnection&) = delete;
+  PipeConnection& operator=(const PipeConnection&) = delete;
+
+  bool Send(const std::string& bytes, Clock::time_point deadline) override {
+    OVERLAPPED overlapped{};
+    overlapped.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    DWORD moved = 0;
+    const BOOL started =
+        WriteFile(m_pipe, bytes.data(), static_cast<DWORD>(bytes.size()), nullptr, &overlapped);
+    const bool ok =
+        Finish(m_pipe, &overlapped, started, MillisecondsLeft(deadline), &moved, m_stop) &&
+        moved == bytes.size();
+    CloseHandle(overlapped.hEvent);
+    return ok;
+  }
+
+  size_t Receive(char* buffer, size_t size, Clock::time_point deadline) override {
+    OVERLAPPED overlapped{};
+    overlapped.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    DWORD moved = 0;
+    const BOOL started = ReadFile(m_pipe, buffer, static_cast<DWORD>(size), nullptr, &overlapped);
+    const bool ok =
+        Finish(m_pipe, &overlapped, started, MillisecondsLeft(deadline), &moved, m_stop);
+    CloseHandle(overlapped.hEvent);
+    return ok ? moved : 0;
+  }
+
+ private:
+  HANDLE m_pipe;
+  bool m_owned;
+  HANDLE m_stop;
+};
+
+class PipeListener : public InstanceListener::Impl {
+ public:
+  PipeListener(const wxString& name, InstanceListener::Received received)
       : m_received(std::move(received)), m_name(PipeName(name)) {
     m_stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     // The first instance decides: a pipe of that name held by another Kelvane is its own.
@@ -65,7 +86,7 @@ class InstanceListener::Impl {
     m_thread = std::thread([this] { Serve(); });
   }
 
-  ~Impl() {
+  ~PipeListener() override {
     if (m_thread.joinable()) {
       SetEvent(m_stop);
       m_thread.join();
@@ -74,7 +95,7 @@ class InstanceListener::Impl {
     if (m_stop) CloseHandle(m_stop);
   }
 
-  bool Listening() const { return m_listening; }
+  bool Listening() const override { return m_listening; }
 
  private:
   HANDLE Create(DWORD first) {
@@ -93,33 +114,15 @@ class InstanceListener::Impl {
       const bool connected = GetLastError() == ERROR_PIPE_CONNECTED ||
                              Finish(m_pipe, &overlapped, started, INFINITE, &moved, m_stop);
       CloseHandle(overlapped.hEvent);
-      if (connected) Take();
+      if (connected) {
+        PipeConnection laterStart(m_pipe, false, m_stop);
+        channel::TakeHandOver(laterStart, m_received);
+      }
       DisconnectNamedPipe(m_pipe);
     }
   }
 
-  /// One second start: greet it, read its paths, hand them on, confirm.
-  void Take() {
-    if (!Write(m_pipe, std::string(1, kGreeting), kListenerWaitMs, m_stop)) return;
-    std::string message;
-    char buffer[65536];
-    for (;;) {
-      const DWORD n = Read(m_pipe, buffer, sizeof buffer, kListenerWaitMs, m_stop);
-      if (n == 0) return;
-      message.append(buffer, n);
-      if (message.size() > kMaxHandOverBytes) return;
-      if (message.back() != '\0') continue;
-      if (auto paths = DecodeHandOver(message)) {
-        m_received(std::move(*paths));
-        if (!Write(m_pipe, std::string(1, kTaken), kListenerWaitMs, m_stop)) return;
-        // The second start reads the confirmation before the pipe is disconnected.
-        Read(m_pipe, buffer, 1, kListenerWaitMs, m_stop);
-        return;
-      }
-    }
-  }
-
-  Received m_received;
+  InstanceListener::Received m_received;
   std::wstring m_name;
   HANDLE m_stop = nullptr;
   HANDLE m_pipe = INVALID_HANDLE_VALUE;
@@ -127,26 +130,23 @@ class InstanceListener::Impl {
   std::thread m_thread;
 };
 
-InstanceListener::InstanceListener(const wxString& name, Received received)
-    : m_impl(std::make_unique<Impl>(name, std::move(received))) {}
-InstanceListener::~InstanceListener() = default;
-bool InstanceListener::Listening() const { return m_impl->Listening(); }
+}  // namespace
 
-bool HandOverPaths(const wxString& name, const std::vector<wxString>& paths, int timeoutMs) {
+std::unique_ptr<InstanceListener::Impl> channel::Listen(const wxString& name,
+                                                        InstanceListener::Received received) {
+  return std::make_unique<PipeListener>(name, std::move(received));
+}
+
+std::unique_ptr<channel::Connection> channel::ConnectTo(const wxString& name,
+                                                        Clock::time_point deadline) {
   const std::wstring pipeName = PipeName(name);
-  HANDLE pipe = CreateFileW(pipeName.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                            OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
-  // The one instance is busy with another start: wait for it once.
-  if (pipe == INVALID_HANDLE_VALUE && GetLastError() == ERROR_PIPE_BUSY &&
-      WaitNamedPipeW(pipeName.c_str(), static_cast<DWORD>(timeoutMs)))
-    pipe = CreateFileW(pipeName.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                       FILE_FLAG_OVERLAPPED, nullptr);
-  if (pipe == INVALID_HANDLE_VALUE) return false;
-  const DWORD wait = static_cast<DWORD>(timeoutMs);
-  char byte = 0;
-  const bool ok = Read(pipe, &byte, 1, wait) == 1 && byte == kGreeting &&
-                  Write(pipe, EncodeHandOver(paths), wait) && Read(pipe, &byte, 1, wait) == 1 &&
-                  byte == kTaken;
-  CloseHandle(pipe);
-  return ok;
+  for (;;) {
+    const HANDLE pipe = CreateFileW(pipeName.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
+    if (pipe != INVALID_HANDLE_VALUE) return std::make_unique<PipeConnection>(pipe, true);
+    // The one instance is busy with another later start: wait for it, by the deadline.
+    const bool busy = GetLastError() == ERROR_PIPE_BUSY;
+    const DWORD left = MillisecondsLeft(deadline);
+    if (!busy || left == 0 || !WaitNamedPipeW(pipeName.c_str(), left)) return nullptr;
+  }
 }
