@@ -119,7 +119,7 @@ TEST_F(MainFrame, HighlightedItemsShowTheirHelpTextOnly) {
   }
 }
 
-TEST_F(MainFrame, QuitWritesTheTwelveKeysAndTheNextStartRestoresThem) {
+TEST_F(MainFrame, QuitWritesThePlaceSizeColumnWidthsAndCommandAndTheNextStartRestoresThem) {
   Start();
   // Wider than the columns: the last column's saved width is its own, not the space left.
   m_frame->SetSize(130, 140, 600, 520);
