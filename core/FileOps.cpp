@@ -21,6 +21,7 @@
 #include <io.h>
 #include <wx/msw/wrapwin.h>
 #else
+#include <pwd.h>
 #include <unistd.h>
 #endif
 
@@ -109,6 +110,34 @@ wxString ResolveLinks(const wxString& path) {
     current = next.is_absolute() ? next : current.parent_path() / next;
   }
   return FromFileNameBytes(current.string());
+#endif
+}
+
+std::optional<ForeignLink> ForeignLinkOn(const wxString& path) {
+#ifdef __WINDOWS__
+  (void)path;
+  return std::nullopt;
+#else
+  namespace fs = std::filesystem;
+  fs::path current(Bytes(path));
+  for (int hop = 0; hop < 40; ++hop) {
+    struct stat st;
+    if (lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+    if (st.st_uid != geteuid()) {
+      wxString owner = wxString::Format("%lu", static_cast<unsigned long>(st.st_uid));
+      struct passwd entry;
+      struct passwd* found = nullptr;
+      char buffer[4096];
+      if (getpwuid_r(st.st_uid, &entry, buffer, sizeof buffer, &found) == 0 && found)
+        owner = FromFileNameBytes(found->pw_name);
+      return ForeignLink{FromFileNameBytes(current.string()), owner};
+    }
+    std::error_code ec;
+    const fs::path next = fs::read_symlink(current, ec);
+    if (ec) break;
+    current = next.is_absolute() ? next : current.parent_path() / next;
+  }
+  return std::nullopt;
 #endif
 }
 

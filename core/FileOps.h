@@ -21,6 +21,17 @@ wxString SystemReason(int error);
 /// link to nothing gives the path it points to, so that saving creates that file.
 wxString ResolveLinks(const wxString& path);
 
+/// A symbolic link on the way ResolveLinks goes from `path` that belongs to another user
+/// than the one Kelvane runs as: where such a link points is the other user's choice, so
+/// nothing is written through it (a planted link in a shared folder such as /tmp would
+/// otherwise have Kelvane overwrite a file of the link owner's choosing).
+struct ForeignLink {
+  wxString link;
+  wxString owner;  ///< the user's name, or the number when it has none
+};
+/// The first such link, or nothing (always nothing on Windows).
+std::optional<ForeignLink> ForeignLinkOn(const wxString& path);
+
 /// The file's modification time in the finest unit the system keeps (nanoseconds on POSIX
 /// systems, 100 ns on Windows); nothing when it cannot be read. Times of one system compare.
 std::optional<std::int64_t> ModificationTime(const wxString& path);

@@ -7,8 +7,9 @@
 #include <optional>
 #include <string>
 
-/// Makes `bytes` the contents of the file `path` names. Where `path` is a symbolic link, the
-/// file it points to is saved and the link stays. Normally a new file is written beside the
+/// Makes `bytes` the contents of the file `path` names. Where `path` is a symbolic link of
+/// the user's own, the file it points to is saved and the link stays; a link of another
+/// user (ForeignLinkOn) is refused and nothing is written. Normally a new file is written beside the
 /// target, given the target's mode (and owner where allowed) and renamed over it once it
 /// is complete and flushed; a failure leaves the old file as it was and no temporary file.
 /// Where that cannot be done without changing the file's identity (it has other hard links,
