@@ -67,13 +67,43 @@ expect_ini() {
   [ "$want" = "$got" ] || fail "kelvane.ini differs:"$'\n'"$(diff <(echo "$want") <(echo "$got"))"
 }
 
+# A shown window of kelvane's other than the main one: the open dialog, if any.
+dialog() {
+  xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -vx "$win" | head -n1 || true
+}
+# Waits until a dialog of kelvane's is shown, then gives it the keyboard focus and waits until
+# it has it (no window manager runs to give it), the keys going where the focus is; sets dlg.
+await_dialog() {  # what the dialog is (for messages)
+  dlg=""
+  for _ in $(seq 200); do
+    kill -0 "$pid" 2>/dev/null || die "kelvane ended while dialog \"$1\" was awaited"
+    dlg=$(dialog)
+    [ -n "$dlg" ] && break
+    sleep 0.1
+  done
+  [ -n "$dlg" ] || die "no dialog \"$1\" appeared within 20 s"
+  timeout 10 xdotool windowfocus --sync "$dlg" || die "dialog \"$1\" did not take the keyboard focus"
+}
+# Waits until no dialog of kelvane's is shown.
+dialog_gone() {  # what the dialog is (for messages)
+  for _ in $(seq 200); do
+    [ -z "$(dialog)" ] && return 0
+    sleep 0.1
+  done
+  die "dialog \"$1\" still open after 20 s"
+}
+
 # First start in an empty folder: the default geometry; nothing is written before the end.
 start
 [ "$(geometry)" = "100 100 480 480" ] || fail "first start at '$(geometry)', expected '100 100 480 480'"
+# Ctrl-O (clear the list) shows nothing on an empty list; keys are handled in the order
+# pressed, so the filter dialog Ctrl-F opens after it shows that Ctrl-O was handled.
 key ctrl+o
-sleep 0.3
-kill -0 "$pid" 2>/dev/null || die "kelvane ended on Ctrl-O"
+key ctrl+f
+await_dialog "the filter, after Ctrl-O"
 [ ! -e "$work/kelvane.ini" ] || fail "kelvane.ini written before quitting"
+timeout 10 xdotool key Escape || die "xdotool could not send Escape"
+dialog_gone "the filter"
 quit
 defaults=(position_x=100 position_y=100 size_x=480 size_y=480
   col_file_width=380 col_ext_width=50 col_filter_width=150 col_result_width=80
@@ -110,20 +140,8 @@ quit
 [ -s "$work/stdout.txt" ] && fail "kelvane printed: $(cat "$work/stdout.txt")"
 expect_ini "${edited[@]}" col_result_width=80 jobs=1 skip_up_to_date=0 made_ext= notify_after=10
 
-# A shown window of kelvane's other than the main one: the open dialog, if any.
-dialog() {
-  xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -vx "$win" | head -n1 || true
-}
 answer() {  # what the dialog is (for messages), text to type
-  local dlg=""
-  for _ in $(seq 100); do
-    dlg=$(dialog)
-    [ -n "$dlg" ] && break
-    sleep 0.1
-  done
-  [ -n "$dlg" ] || die "no dialog \"$1\" appeared"
-  # The dialog takes the keyboard focus when it opens; the keys go where the focus is.
-  sleep 0.3
+  await_dialog "$1"
   { timeout 10 xdotool key --clearmodifiers ctrl+a &&
     timeout 10 xdotool type "$2"; } || die "xdotool could not answer \"$1\""
   # GTK's file chooser ignores Return while it is still reading its folder: press it again

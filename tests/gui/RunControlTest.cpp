@@ -15,6 +15,7 @@
 
 #include "app/QuitSignals.h"
 #include "core/TextUtil.h"
+#include "exec/RunSession.h"
 #include "filelist/RowResults.h"
 #include "support/GuiSupport.h"
 
@@ -174,6 +175,90 @@ TEST_F(RunControl, StopEndsTheProgramAndItsChildrenAndSkipsTheRest) {
   }
 }
 
+// A stopped run in which nothing failed still points at what is left: the first row it
+// halted is selected, scrolled back into view and its result column shown, though the list
+// was scrolled to its top meanwhile.
+TEST_F(RunControl, AStoppedRunWithoutFailuresShowsTheFirstHaltedRow) {
+  Start();
+  ScratchDir files;
+  Script("case $1 in wait*) echo $$ > kids; sleep 30;; esac");
+  const long halted = 60;  // below the rows in view at the first start's size
+  for (long row = 0; row < halted; ++row)
+    List()->AppendPath(files / wxString::Format("r%02ld.dvi", row));
+  for (const char* name : {"wait.dvi", "z1.dvi", "z2.dvi"}) List()->AppendPath(files / name);
+  // The result column starts out of view, the columns being wider than the window.
+  PumpPending();
+  const std::optional<wxRect> before = List()->CellRect(0, 3);
+  ASSERT_TRUE(before);
+  ASSERT_GT(before->GetRight(), List()->VisibleWidth());
+  pid_t child = 0;
+  // Stopped once the waiting row runs and the list shows it as the current row.
+  When(
+      [&] {
+        return ChildRuns(files / "kids", child) &&
+               List()->SelectedRows() == std::vector<long>{halted};
+      },
+      [&] {
+        List()->EnsureRowVisible(0);
+        Menu(ID_STOP);
+      });
+  Menu(ID_RUN);
+  ASSERT_TRUE(Ready()) << "the row to stop was never seen running";
+  std::vector<wxString> expected(halted, L"成功");
+  expected.insert(expected.end(), {L"中止", L"未実行", L"未実行"});
+  EXPECT_EQ(Column(List(), 3), expected);
+  const std::vector<long> selected = List()->SelectedRows();
+  ASSERT_FALSE(selected.empty()) << "no row selected";
+  EXPECT_EQ(selected.front(), halted);
+  for (long row : selected) EXPECT_GE(row, halted) << "a row that succeeded is selected";
+  // GTK animates a scroll over the frames to come: the result is in view once it has ended.
+  const bool shown = PumpUntil([&] {
+    const std::optional<wxRect> result = List()->CellRect(halted, 3);
+    return result && result->x >= 0 && result->GetRight() <= List()->VisibleWidth();
+  });
+  EXPECT_TRUE(shown) << "the halted row's result is not in view; the row is "
+                     << (List()->RowRect(halted) ? "in view" : "out of view") << ", the top row "
+                     << List()->TopRow();
+}
+
+// The dry run's own lines, straight from LogDryRun: each row's plan in list order (a row of
+// another extension, one the recipe declines and one without its folder among them), then
+// the count of the rows that would run. Nothing runs and the working folder stays.
+TEST_F(RunControl, DryRunLogsEachRowsPlanAndCountsOnlyTheRowsToRun) {
+  Start();
+  ScratchDir files;
+  const wxString folder = FromFileNameBytes(*EnterableFolder(FileNameBytes(files.Path())));
+  RunRecipe recipe;
+  recipe.extension = "dvi";
+  recipe.jobFor = [](const wxString& name,
+                     const std::function<void(const wxString&)>& log) -> std::optional<RowJob> {
+    if (name == "declined.dvi") {
+      log("declined " + name);
+      return std::nullopt;
+    }
+    RowJob job;
+    job.cmd.argv = {"/bin/sh", "-c", ": > ran"};
+    job.cmd.shown = "tool " + name;
+    return job;
+  };
+  for (const wxString& row : {files / "a.dvi", files / "x.tex", files / "declined.dvi",
+                              wxString("/nonexistent/d.dvi"), files / "c.dvi"})
+    List()->AppendPath(row);
+  m_frame->GetLogPane()->Clear();
+  const wxString cwd = wxGetCwd();
+  LogDryRun(m_frame, List()->Rows(), recipe);
+  EXPECT_EQ(LogMessages(), (std::vector<wxString>{
+                               folder + L" に移動します．", L"tool a.dvi を実行します．",
+                               L"ファイルの拡張子(tex)が異なります．スキップします．",
+                               folder + L" に移動します．", "declined declined.dvi",
+                               L"/nonexistent/d.dvi 作業フォルダが見つかりません．スキップします．",
+                               folder + L" に移動します．", L"tool c.dvi を実行します．",
+                               L"2 件を実行します．（確認のみ）"}));
+  EXPECT_EQ(Status(), wxString(L"2 件を実行します．（確認のみ）"));
+  EXPECT_EQ(wxGetCwd(), cwd);
+  EXPECT_FALSE(wxFileExists(files / "ran"));
+}
+
 // After a stop every row is accounted for; "keep failed" keeps what is not done, and the
 // continued run (Ctrl-Shift-R) runs exactly the rows that did not succeed, with the same
 // command, and counts only those.
@@ -321,20 +406,30 @@ TEST_F(RunControl, EachRowShowsItsResultAndFailedRowsAreSelectedAndKept) {
 }
 
 // With two jobs the programs overlap, yet each row's lines come together, in list order.
+// The slow row's program ends only once the other two have run to their end (or after
+// 20 s), so the events the programs note show the overlap without timing them.
 TEST_F(RunControl, ParallelJobsKeepTheLogInListOrderAndRunInEachRowsFolder) {
   Start();
-  ScratchDir one, two;
-  Script("sleep $(cat $1); pwd -P > $1.where; echo done $1");
-  ASSERT_TRUE(WriteBytes(one / "slow.dvi", "0.6"));
-  ASSERT_TRUE(WriteBytes(two / "quick.dvi", "0.1"));
-  ASSERT_TRUE(WriteBytes(one / "mid.dvi", "0.2"));
+  ScratchDir one, two, noted;
+  const wxString events = "\"" + noted / "events" + "\"";
+  const wxString waitForMid = "i=0; until grep -qx \"end mid.dvi\" " + events +
+                              " || test $i -ge 400; do sleep 0.05; "
+                              "i=$((i+1)); done";
+  Script("echo start $1 >> " + events + "; case $1 in slow*) " + waitForMid +
+         ";; esac; pwd -P > $1.where; echo end $1 >> " + events + "; echo done $1");
   for (const wxString& row : {one / "slow.dvi", two / "quick.dvi", one / "mid.dvi"})
     List()->AppendPath(row);
   m_frame->GetExecSettings().jobs = 2;
-  const auto start = Clock::now();
   Menu(ID_RUN);
-  const auto took = Clock::now() - start;
-  EXPECT_LT(took, std::chrono::milliseconds(850));  // 0.6 s beside 0.1 + 0.2 s, not 0.9 s
+  // slow and quick start together; mid takes quick's place; slow ends last.
+  const wxString seen = FromFileNameBytes(ReadBytes(noted / "events"));
+  const wxArrayString split = wxSplit(seen, '\n', 0);
+  std::vector<wxString> order(split.begin(), split.end());
+  ASSERT_EQ(order.size(), 7u) << seen;
+  std::sort(order.begin(), order.begin() + 2);  // which of the first two wrote first is chance
+  EXPECT_EQ(order, (std::vector<wxString>{"start quick.dvi", "start slow.dvi", "end quick.dvi",
+                                          "start mid.dvi", "end mid.dvi", "end slow.dvi", ""}))
+      << seen;
   const auto real = [](const ScratchDir& d) {
     return std::filesystem::canonical(FileNameBytes(d.Path())).string() + "\n";
   };
