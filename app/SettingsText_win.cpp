@@ -6,9 +6,10 @@
 wxString SettingsTextFromBytes(const std::string& bytes) {
   if (bytes.empty()) return wxString();
   if (bytes.compare(0, 3, kUtf8ByteOrderMark) == 0) return TextKeepingBytes(bytes, 3);
+  // UTF-8 is checked here, not by the toolkit's conversion, which lets an encoded surrogate
+  // or a code above U+10FFFF through.
+  if (IsPlainUtf8(bytes)) return wxString::FromUTF8(bytes.data(), bytes.size());
   // A conversion that fails gives an empty text.
-  const wxString utf8(bytes.data(), wxConvUTF8, bytes.size());
-  if (!utf8.empty()) return utf8;
   const wxString codePage(bytes.data(), wxConvLocal, bytes.size());
   if (!codePage.empty()) return codePage;
   return TextKeepingBytes(bytes);
