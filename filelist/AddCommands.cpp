@@ -10,6 +10,7 @@
 #include "app/Settings.h"
 #include "core/FileOps.h"
 #include "core/Messages.h"
+#include "core/NamedLines.h"
 #include "core/TextUtil.h"
 #include "filelist/FileExecList.h"
 #include "filelist/FolderAdd.h"
@@ -70,13 +71,14 @@ void vaVorUriri::AddChosenFolder(FolderAddSession::Depth depth) {
 
 void vaVorUriri::AddStartPaths(const std::vector<wxString>& paths) {
   std::vector<wxString> rows;
+  NamedLines cannot(L"ほかに %zu 個のパスを追加できませんでした．");
   for (const wxString& given : paths) {
     wxFileName name(given);
     name.MakeAbsolute();  // against the folder Kelvane started in
     const wxString path = name.GetFullPath();
     const FileState state = StateOf(path);
     if (!state.exists) {
-      LogLine(this, CannotAddMessage(given, SystemReason(state.error ? state.error : ENOENT)));
+      cannot.Add([&] { return CannotAddMessage(given, SystemReason(state.error ? state.error : ENOENT)); });
       continue;
     }
     if (!state.directory) {
@@ -88,17 +90,18 @@ void vaVorUriri::AddStartPaths(const std::vector<wxString>& paths) {
       rows.push_back(FolderEntryPath(path, entry));
       return true;
     });
-    if (!listed)
-      LogLine(this, CannotAddMessage(given, SystemReason(errno)));
+    if (!listed) {
+      const int error = errno;
+      cannot.Add([&] { return CannotAddMessage(given, SystemReason(error)); });
+    }
   }
+  LogLines(this, cannot.Lines());
   if (!rows.empty()) AppendAddedRows(rows);
 }
 
 namespace {
 /// The most bytes of a list file read: far more than any list of paths a person keeps.
 constexpr size_t kMaxListBytes = 64 * 1024 * 1024;
-/// The most lines that are no file named one by one in the log.
-constexpr size_t kMaxNamedSkips = 20;
 
 }  // namespace
 
@@ -108,7 +111,7 @@ void vaVorUriri::OnOpenList(wxCommandEvent& WXUNUSED(event)) {
       this, L"ファイルリストを開く", L"テキストファイル(*.txt)|*.txt|全てのファイル(*.*)|*");
   if (!lists) return;
   std::vector<wxString> rows;
-  size_t skipped = 0;
+  NamedLines skipped(L"ほかに %zu 行を追加しませんでした．");
   for (const wxString& list : *lists) {
     LogLine(this, list);
     int error = 0;
@@ -123,13 +126,13 @@ void vaVorUriri::OnOpenList(wxCommandEvent& WXUNUSED(event)) {
         rows.push_back(line);
         continue;
       }
-      if (skipped++ >= kMaxNamedSkips) continue;
-      const wxString why = state.directory ? wxString(L"フォルダです")
-                                           : SystemReason(state.error ? state.error : ENOENT);
-      LogLine(this, CannotAddMessage(line, why));
+      skipped.Add([&] {
+        const wxString why = state.directory ? wxString(L"フォルダです")
+                                             : SystemReason(state.error ? state.error : ENOENT);
+        return CannotAddMessage(line, why);
+      });
     }
   }
-  if (skipped > kMaxNamedSkips)
-    LogLine(this, wxString::Format(L"ほかに %zu 行を追加しませんでした．", skipped - kMaxNamedSkips));
+  LogLines(this, skipped.Lines());
   AppendAddedRows(rows);
 }

@@ -1,6 +1,7 @@
 #include "filelist/FolderAdd.h"
 
 #include "core/Messages.h"
+#include "core/NamedLines.h"
 #include "core/ThreadPriority.h"
 #include "filelist/FileExecList.h"
 #include "filelist/FolderListing.h"
@@ -55,22 +56,19 @@ void FolderAddSession::List(const wxString& folder, Depth depth) {
     if (m_stop) cut = true;
     return !m_stop;
   };
-  std::vector<wxString> unreadable;
-  size_t unreadableCount = 0;
+  NamedLines unreadable(L"ほかに %zu 個のフォルダを開けませんでした．");
   if (depth == Depth::Folder) {
     ListFolderFiles(folder, [&](const wxString& name) { return add(FolderEntryPath(folder, name)); });
   } else {
     WalkFolderTree(folder, add, [&](const wxString& path, const wxString& reason) {
-      if (unreadableCount++ < kMaxNamedUnreadable)
-        unreadable.push_back(wxString::Format(L"フォルダ %s を開けません．（%s）", path, reason));
+      unreadable.Add([&] { return wxString::Format(L"フォルダ %s を開けません．（%s）", path, reason); });
     });
   }
   batch.AppendPaths(paths);
   // The last files and the end in one report.
   m_mailbox.Finish([&](Listed& listed) {
     if (batch.Count() > 0) listed.batches.push_back(std::move(batch));
-    listed.unreadable = std::move(unreadable);
-    listed.unreadableCount = unreadableCount;
+    listed.unreadable = unreadable.Lines();
     listed.cut = cut;
   });
 }
@@ -92,10 +90,7 @@ bool FolderAddSession::Update() {
   m_finished = true;
   m_step.reset();  // the add is one undo step, kept when anything was added
   m_list->SetLocked(false);
-  for (const wxString& line : listed.unreadable) LogLine(m_frame, line);
-  if (listed.unreadableCount > listed.unreadable.size())
-    LogLine(m_frame, wxString::Format(L"ほかに %zu 個のフォルダを開けませんでした．",
-                                      listed.unreadableCount - listed.unreadable.size()));
+  LogLines(m_frame, listed.unreadable);
   if (listed.cut) LogLine(m_frame, L"追加を中止しました．ここまでのファイルはリストに残ります．");
   LogAndShow(m_frame, wxString::Format(L"%ld ファイルが追加されました．", m_added));
   if (m_alreadyListed > 0) LogLine(m_frame, AlreadyListedMessage(m_alreadyListed));

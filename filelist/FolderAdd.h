@@ -41,8 +41,6 @@ class FolderAddSession : public BusyWork {
   /// Files handed to the window at a time, and the most batches that may wait for it.
   static constexpr size_t kBatch = 4096;
   static constexpr size_t kMaxWaiting = 8;
-  /// Subfolders that could not be opened named one by one in the log.
-  static constexpr size_t kMaxNamedUnreadable = 20;
 
  private:
   void List(const wxString& folder, Depth depth);
@@ -60,7 +58,6 @@ class FolderAddSession : public BusyWork {
   struct Listed {
     std::vector<FileRows> batches;
     std::vector<wxString> unreadable;  // lines on subfolders that could not be opened
-    size_t unreadableCount = 0;
     bool cut = false;  // the listing ended at a stop, not at its end
   };
   std::atomic<bool> m_stop{false};
