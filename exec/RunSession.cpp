@@ -179,11 +179,13 @@ void RunSession::Finish(RunReport& report) {
   // The working folder is the last row's, as when each row was entered in turn.
   if (!report.lastFolder.empty()) wxSetWorkingDirectory(report.lastFolder);
   m_list->SetLocked(false);
-  // The failed rows selected, the first in view; a clean run shows the usual closing text.
+  // The failed rows selected (after a stop without failures, the rows it halted), the first
+  // in view; a clean run shows the usual closing text.
   m_list->ClearSelection();
+  const auto shown = summary.failed > 0 ? IsFailure : IsUnfinished;
   long firstFailed = -1;
   for (long row : m_listRows) {
-    if (!IsFailure(rows.GetRowResult(row))) continue;
+    if (!shown(rows.GetRowResult(row))) continue;
     m_list->SelectRow(row);
     if (firstFailed < 0) firstFailed = row;
   }
