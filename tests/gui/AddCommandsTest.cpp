@@ -8,6 +8,7 @@
 #include "app/Settings.h"
 #include "core/FileOps.h"
 #include "core/TextUtil.h"
+#include "core/NamedLines.h"
 #include "support/GuiSupport.h"
 #include "support/Platform.h"
 
@@ -283,6 +284,28 @@ TEST_F(AddCommands, StartPathsBecomeRowsInOneStep) {
   EXPECT_EQ(LogMessages().back(), files / L"missing.dvi" + L" を追加できません．（" +
                                       SystemReason(ENOENT) + L"）");
   EXPECT_EQ(Rows(List()), std::vector<wxString>{"/before.dvi"});
+}
+
+// A flood of paths that cannot be added (a later start's, say) names the first ones only,
+// then their count: the log gets NamedLines::kMaxNamed + 1 lines, however many there are.
+TEST_F(AddCommands, StartPathsThatCannotBeAddedAreNamedUpToALimit) {
+  Start();
+  ScratchDir files;
+  ASSERT_TRUE(WriteBytes(files / "real.dvi", "x"));
+  std::vector<wxString> given;
+  const size_t missing = 5000;
+  for (size_t i = 0; i < missing; ++i) given.push_back(files / wxString::Format("gone%zu.dvi", i));
+  given.push_back(files / "real.dvi");
+  const size_t logBefore = LogMessages().size();
+  m_frame->AddStartPaths(given);
+  const std::vector<wxString> log = LogMessages();
+  const std::vector<wxString> added(log.begin() + static_cast<long>(logBefore), log.end());
+  ASSERT_EQ(added.size(), NamedLines::kMaxNamed + 2) << added.back();
+  EXPECT_EQ(added.front(), given.front() + L" を追加できません．（" + SystemReason(ENOENT) + L"）");
+  EXPECT_EQ(added[NamedLines::kMaxNamed],
+            wxString::Format(L"ほかに %zu 個のパスを追加できませんでした．", missing - NamedLines::kMaxNamed));
+  EXPECT_EQ(added.back(), L"1 ファイルが追加されました．");
+  EXPECT_EQ(Rows(List()), std::vector<wxString>{files / "real.dvi"});
 }
 }  // namespace
 
