@@ -3,7 +3,10 @@
 #include <wx/filename.h>
 #include <wx/utils.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <cstring>
 
 #include "app/InstanceChannelIo.h"
 #include "core/TextUtil.h"
@@ -14,6 +17,8 @@ constexpr char kHeader[] = "kelvane-paths 1\n";
 constexpr char kGreeting = 'K';
 /// The listener's last byte: it has taken the paths.
 constexpr char kTaken = 'A';
+
+std::atomic<unsigned long long> lookedAt{0};
 
 /// True when the next byte from `from`, by `deadline`, is `expected`.
 bool ReceiveByte(channel::Connection& from, char expected, channel::Clock::time_point deadline) {
@@ -48,21 +53,45 @@ std::string EncodeHandOver(const std::vector<wxString>& paths) {
 }
 
 std::optional<std::vector<wxString>> DecodeHandOver(const std::string& bytes) {
-  const size_t header = sizeof kHeader - 1;
-  if (bytes.compare(0, header, kHeader) != 0) return std::nullopt;
-  std::vector<wxString> paths;
-  size_t at = header;
-  while (at < bytes.size()) {
-    const size_t end = bytes.find('\0', at);
-    if (end == std::string::npos) return std::nullopt;
-    if (end == at) return end + 1 == bytes.size() ? std::make_optional(paths) : std::nullopt;
-    paths.push_back(FromFileNameBytes(bytes.substr(at, end - at)));
-    at = end + 1;
-  }
-  return std::nullopt;
+  channel::HandOverReader reader;
+  if (reader.Add(bytes.data(), bytes.size()) != channel::HandOverReader::State::kComplete)
+    return std::nullopt;
+  return reader.TakePaths();
 }
 
 namespace channel {
+HandOverReader::State HandOverReader::Add(const char* bytes, size_t size) {
+  if (size == 0) return m_state;
+  if (m_state != State::kIncomplete) return m_state = State::kInvalid;
+  lookedAt.fetch_add(size, std::memory_order_relaxed);
+  const size_t before = m_size;
+  m_size += size;
+  if (m_size > kMaxHandOverBytes) return m_state = State::kInvalid;
+  const char* const end = bytes + size;
+  const size_t header = sizeof kHeader - 1;
+  if (before < header) {
+    const size_t n = std::min(header - before, size);
+    if (std::memcmp(bytes, kHeader + before, n) != 0) return m_state = State::kInvalid;
+    bytes += n;
+  }
+  while (bytes < end) {
+    const auto* nul = static_cast<const char*>(std::memchr(bytes, '\0', end - bytes));
+    if (!nul) {
+      m_path.append(bytes, end);
+      break;
+    }
+    m_path.append(bytes, nul);
+    bytes = nul + 1;
+    // An empty path ends the message.
+    if (m_path.empty()) return m_state = bytes == end ? State::kComplete : State::kInvalid;
+    m_paths.push_back(FromFileNameBytes(m_path));
+    m_path.clear();
+  }
+  return m_state;
+}
+
+unsigned long long HandOverBytesLookedAt() { return lookedAt.load(std::memory_order_relaxed); }
+
 int MillisecondsLeft(Clock::time_point deadline) {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
   return left.count() > 0 ? static_cast<int>(left.count()) : 0;
@@ -71,22 +100,20 @@ int MillisecondsLeft(Clock::time_point deadline) {
 void TakeHandOver(Connection& laterStart, const InstanceListener::Received& received) {
   const auto deadline = Clock::now() + std::chrono::milliseconds(kListenerWaitMs);
   if (!laterStart.Send(std::string(1, kGreeting), deadline)) return;
-  std::string message;
+  HandOverReader reader;
   std::vector<char> buffer(64 * 1024);
   for (;;) {
     const size_t n = laterStart.Receive(buffer.data(), buffer.size(), deadline);
     if (n == 0) return;
-    message.append(buffer.data(), n);
-    if (message.size() > kMaxHandOverBytes) return;
-    if (message.back() != '\0') continue;
-    if (auto paths = DecodeHandOver(message)) {
-      received(std::move(*paths));
-      if (!laterStart.Send(std::string(1, kTaken), deadline)) return;
-      // The later start ends the connection once it has read the confirmation: a named
-      // pipe that the listener ended first would lose it.
-      laterStart.Receive(buffer.data(), 1, deadline);
-      return;
-    }
+    const HandOverReader::State state = reader.Add(buffer.data(), n);
+    if (state == HandOverReader::State::kInvalid) return;
+    if (state == HandOverReader::State::kIncomplete) continue;
+    received(reader.TakePaths());
+    if (!laterStart.Send(std::string(1, kTaken), deadline)) return;
+    // The later start ends the connection once it has read the confirmation: a named
+    // pipe that the listener ended first would lose it.
+    laterStart.Receive(buffer.data(), 1, deadline);
+    return;
   }
 }
 }  // namespace channel

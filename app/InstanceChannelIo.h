@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/InstanceChannel.h"
 
@@ -54,4 +55,28 @@ void TakeHandOver(Connection& laterStart, const InstanceListener::Received& rece
 
 /// The milliseconds until `deadline`; 0 once it has passed.
 int MillisecondsLeft(Clock::time_point deadline);
+
+/// Reads one hand-over message as its bytes arrive, in pieces of any size: each byte is
+/// looked at once and each path converted once, so a message of kMaxHandOverBytes that
+/// comes a few bytes at a time costs no more than one that comes at once.
+class HandOverReader {
+ public:
+  enum class State { kIncomplete, kComplete, kInvalid };
+  /// Takes the message's next `size` bytes: kComplete once it has ended with them, kInvalid
+  /// from the first byte that cannot belong to it (another header, a byte after its end,
+  /// one past kMaxHandOverBytes) on.
+  State Add(const char* bytes, size_t size);
+  /// The paths of a complete message.
+  std::vector<wxString> TakePaths() { return std::move(m_paths); }
+
+ private:
+  State m_state = State::kIncomplete;
+  size_t m_size = 0;   // the bytes added
+  std::string m_path;  // the bytes of the path that has not ended yet
+  std::vector<wxString> m_paths;
+};
+
+/// The bytes every HandOverReader of this process has looked at: a test bounds the
+/// listener's work for a message with it.
+unsigned long long HandOverBytesLookedAt();
 }  // namespace channel

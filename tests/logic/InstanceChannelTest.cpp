@@ -198,13 +198,91 @@ TEST(InstanceChannel, ASecondListenerStandsAsideAtOnceWhileLaterStartsFillTheQue
   EXPECT_LT(MillisecondsSince(start), kListenerWaitMs / 2);
 }
 
+/// A later start as the listener sees it, whose message arrives in pieces of `piece` bytes
+/// (0: each path with its NUL, so that every piece ends where a path ends). It stops
+/// sending (as if it had gone) once the listener has looked at more than `budget` bytes.
+class PiecewiseLaterStart : public channel::Connection {
+ public:
+  PiecewiseLaterStart(std::string message, size_t piece, unsigned long long budget)
+      : m_message(std::move(message)),
+        m_piece(piece),
+        m_budget(budget),
+        m_lookedAtBefore(channel::HandOverBytesLookedAt()) {}
+
+  bool Send(const std::string& bytes, Clock::time_point) override {
+    m_received += bytes;
+    return true;
+  }
+  size_t Receive(char* buffer, size_t size, Clock::time_point) override {
+    if (m_sent == m_message.size() || LookedAt() > m_budget) return 0;
+    size_t n = m_piece;
+    if (n == 0) n = m_message.find('\0', m_sent) + 1 - m_sent;
+    n = std::min({n, size, m_message.size() - m_sent});
+    m_message.copy(buffer, n, m_sent);
+    m_sent += n;
+    return n;
+  }
+  unsigned long long LookedAt() const {
+    return channel::HandOverBytesLookedAt() - m_lookedAtBefore;
+  }
+  /// What the listener sent: its greeting, and its confirmation once it took the paths.
+  const std::string& Answers() const { return m_received; }
+
+ private:
+  std::string m_message;
+  size_t m_piece;
+  unsigned long long m_budget;
+  unsigned long long m_lookedAtBefore;
+  size_t m_sent = 0;
+  std::string m_received;
+};
+
+// 100,000 paths of a usual length handed over by a later start once took minutes: the
+// listener read the whole message again after each piece that ended a path.
+TEST(InstanceChannel, AMessageInManySmallPiecesIsReadInWorkLinearInItsSize) {
+  std::vector<wxString> paths;
+  size_t size = EncodeHandOver({}).size();
+  for (int i = 0; size + 200 < kMaxHandOverBytes; ++i) {
+    paths.push_back(wxString::Format(L"/home/user/論文/chapter-%06d/", i) + wxString('f', 110) +
+                    ".dvi");
+    size += paths.back().utf8_str().length() + 1;
+  }
+  const std::string message = EncodeHandOver(paths);
+  ASSERT_GT(message.size(), kMaxHandOverBytes - 256);
+  for (const size_t piece : {size_t{0}, size_t{7}, size_t{64 * 1024}}) {
+    SCOPED_TRACE(piece == 0 ? std::string("a path a piece") : std::to_string(piece) + " bytes");
+    // Each byte once; a listener that reads the message again after some pieces looks at
+    // many times more and is cut off early.
+    PiecewiseLaterStart laterStart(message, piece, 4ull * message.size());
+    std::vector<std::vector<wxString>> received;
+    channel::TakeHandOver(laterStart,
+                          [&](std::vector<wxString> p) { received.push_back(std::move(p)); });
+    EXPECT_LE(laterStart.LookedAt(), message.size());
+    EXPECT_EQ(laterStart.Answers(), "KA");
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_TRUE(received[0] == paths) << received[0].size() << " of " << paths.size() << " paths";
+  }
+}
+
 TEST(InstanceChannel, OnlyACompleteMessageIsRead) {
   const std::vector<wxString> paths = {L"/a.dvi", L"/日本語 名/b.dvi"};
   const std::string message = EncodeHandOver(paths);
   EXPECT_EQ(DecodeHandOver(message), std::make_optional(paths));
   for (size_t cut : {size_t{0}, size_t{5}, message.size() - 1})
     EXPECT_FALSE(DecodeHandOver(message.substr(0, cut))) << cut;
-  EXPECT_FALSE(DecodeHandOver("not kelvane\n/a.dvi\0\0"));
+  EXPECT_FALSE(DecodeHandOver(std::string("not kelvane\n/a.dvi\0\0", 20)));
   EXPECT_FALSE(DecodeHandOver(message + "x"));
+
+  // The same, byte by byte: complete with the last byte and not before; another header or a
+  // byte after the end is refused at once.
+  using State = channel::HandOverReader::State;
+  channel::HandOverReader reader;
+  for (size_t i = 0; i + 1 < message.size(); ++i)
+    ASSERT_EQ(reader.Add(&message[i], 1), State::kIncomplete) << i;
+  EXPECT_EQ(reader.Add(&message.back(), 1), State::kComplete);
+  EXPECT_EQ(reader.TakePaths(), paths);
+  EXPECT_EQ(reader.Add("x", 1), State::kInvalid);
+  channel::HandOverReader other;
+  EXPECT_EQ(other.Add("kelvane-paths 2", 15), State::kInvalid);
 }
 }  // namespace
