@@ -5,13 +5,14 @@
 wxDEFINE_EVENT(EVT_LATER_START, wxThreadEvent);
 
 void LaterStarts::Listen(const wxString& channel, wxEvtHandler* window) {
-  m_listener = std::make_unique<InstanceListener>(channel, [this, window](std::vector<wxString> paths) {
-    {
-      const std::lock_guard<std::mutex> hold(m_lock);
-      m_handed.push_back(std::move(paths));
-    }
-    wxQueueEvent(window, new wxThreadEvent(EVT_LATER_START));
-  });
+  m_listener =
+      std::make_unique<InstanceListener>(channel, [this, window](std::vector<wxString> paths) {
+        {
+          const std::lock_guard<std::mutex> hold(m_lock);
+          m_handed.push_back(std::move(paths));
+        }
+        wxQueueEvent(window, new wxThreadEvent(EVT_LATER_START));
+      });
 }
 
 std::vector<std::vector<wxString>> LaterStarts::TakeHanded() {

@@ -29,7 +29,7 @@ class LaterStarts {
 
  private:
   std::mutex m_lock;
-  std::vector<std::vector<wxString>> m_handed;  // from the listener, not yet taken
-  std::vector<wxString> m_kept;                 // the window's own: handed while busy
+  std::vector<std::vector<wxString>> m_handed;   // from the listener, not yet taken
+  std::vector<wxString> m_kept;                  // the window's own: handed while busy
   std::unique_ptr<InstanceListener> m_listener;  // last: it goes first
 };

@@ -115,7 +115,7 @@ vaVorUriri::vaVorUriri(wxWindow* parent, const wxString& title, const wxPoint& p
 vaVorUriri::~vaVorUriri() {
   m_signalCheck.Stop();
   m_laterStarts.Stop();  // no later start is taken by a window that goes
-  m_busy.End();  // a run still going ends with its programs before anything else goes
+  m_busy.End();          // a run still going ends with its programs before anything else goes
   RunningProgram::EndLeftovers();  // what a tool left running goes with Kelvane
   // Normally the close handler has saved already; this covers a window deleted otherwise.
   wxString reason;
@@ -150,7 +150,8 @@ bool vaVorUriri::SaveSettings(wxString* reason) {
   s.y = pos.y;
   s.width = size.x;
   s.height = size.y;
-  for (int c = 0; c < kColumnCount; ++c) s.columns[static_cast<size_t>(c)] = m_fileList->ColumnWidth(c);
+  for (int c = 0; c < kColumnCount; ++c)
+    s.columns[static_cast<size_t>(c)] = m_fileList->ColumnWidth(c);
   s.exec = m_execSettings;
   WriteStartupSettings(*m_config, s);
   const bool saved = FlushSettingsStore(*m_config, SettingsFilePath(m_startFolder), reason);
@@ -263,10 +264,13 @@ void vaVorUriri::OnIdle(wxIdleEvent& event) {
   if (!kept.empty()) AddStartPaths(kept);
 }
 
-void vaVorUriri::ListenForLaterStarts(const wxString& channel) { m_laterStarts.Listen(channel, this); }
+void vaVorUriri::ListenForLaterStarts(const wxString& channel) {
+  m_laterStarts.Listen(channel, this);
+}
 
 void vaVorUriri::OnLaterStart(wxThreadEvent& WXUNUSED(event)) {
-  for (std::vector<wxString>& paths : m_laterStarts.TakeHanded()) AcceptStartPaths(std::move(paths));
+  for (std::vector<wxString>& paths : m_laterStarts.TakeHanded())
+    AcceptStartPaths(std::move(paths));
 }
 
 void vaVorUriri::AcceptStartPaths(std::vector<wxString> paths) {

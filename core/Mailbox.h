@@ -17,8 +17,7 @@ class Mailbox {
   /// `notify` is called on the worker's thread when a report waits and the window has
   /// taken the last one (so one notice waits at most); it must only post an event. The
   /// worker waits in Post while the report that waits weighs `limit` or more.
-  explicit Mailbox(std::function<void()> notify,
-                   size_t limit = std::numeric_limits<size_t>::max())
+  explicit Mailbox(std::function<void()> notify, size_t limit = std::numeric_limits<size_t>::max())
       : m_notify(std::move(notify)), m_limit(limit) {}
   Mailbox(const Mailbox&) = delete;
   Mailbox& operator=(const Mailbox&) = delete;

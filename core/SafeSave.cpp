@@ -27,8 +27,9 @@ bool SaveBeside(const wxString& target, const FileState& old, const std::string&
 
 std::optional<wxString> SaveFileSafely(const wxString& path, const std::string& bytes) {
   if (const std::optional<ForeignLink> foreign = ForeignLinkOn(path))
-    return wxString::Format(L"%s は別のユーザー %s のシンボリックリンクなので，その先には書き込みません",
-                            foreign->link, foreign->owner);
+    return wxString::Format(
+        L"%s は別のユーザー %s のシンボリックリンクなので，その先には書き込みません", foreign->link,
+        foreign->owner);
   const wxString target = ResolveLinks(path);
   const FileState old = StateOf(target);
   if (old.error != 0) return SystemReason(old.error);

@@ -49,9 +49,7 @@ void vaVorUriri::OnDryRun(wxCommandEvent& WXUNUSED(event)) {
   LogDryRun(this, m_fileList->Rows(), RunCommandRecipe());
 }
 
-void vaVorUriri::OnStop(wxCommandEvent& WXUNUSED(event)) {
-  m_busy.RequestStop();
-}
+void vaVorUriri::OnStop(wxCommandEvent& WXUNUSED(event)) { m_busy.RequestStop(); }
 
 void vaVorUriri::RunRows(int command, RunRecipe recipe, const std::vector<long>* rows) {
   if (IsRunning()) return;

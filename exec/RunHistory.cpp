@@ -25,5 +25,6 @@ std::optional<int> RunHistory::LastCommand() const {
 void RunHistory::ShowOutput(wxWindow* parent, const wxString& path) {
   if (!m_outputView) m_outputView = new RowOutputView(parent);
   const auto found = m_rowOutputs.find(path);
-  m_outputView->ShowRow(path, found != m_rowOutputs.end() ? found->second : std::vector<wxString>());
+  m_outputView->ShowRow(path,
+                        found != m_rowOutputs.end() ? found->second : std::vector<wxString>());
 }

@@ -78,7 +78,9 @@ void vaVorUriri::AddStartPaths(const std::vector<wxString>& paths) {
     const wxString path = name.GetFullPath();
     const FileState state = StateOf(path);
     if (!state.exists) {
-      cannot.Add([&] { return CannotAddMessage(given, SystemReason(state.error ? state.error : ENOENT)); });
+      cannot.Add([&] {
+        return CannotAddMessage(given, SystemReason(state.error ? state.error : ENOENT));
+      });
       continue;
     }
     if (!state.directory) {

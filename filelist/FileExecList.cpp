@@ -106,9 +106,7 @@ bool FileExecList::SaveList(const wxString& path, std::vector<wxString>* lossy) 
 
 void FileExecList::FilterByNumber(int increment) { m_rows.FilterByNumber(increment); }
 
-int FileExecList::KeepFailedRows() {
-  return static_cast<int>(m_rows.KeepFailedRows());
-}
+int FileExecList::KeepFailedRows() { return static_cast<int>(m_rows.KeepFailedRows()); }
 
 bool DndFile::OnDropFiles(wxCoord WXUNUSED(x), wxCoord WXUNUSED(y), const wxArrayString& paths) {
   if (m_list->IsLocked()) return false;

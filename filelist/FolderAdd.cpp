@@ -14,8 +14,7 @@ FolderAddSession::FolderAddSession(wxFrame* frame, FileExecList* list, UndoHisto
       m_list(list),
       m_step(std::make_unique<UndoStep>(undo, list->Rows())),
       m_listed(list->Rows()),
-      m_mailbox([frame] { wxQueueEvent(frame, new wxThreadEvent(EVT_BUSY_REPORT)); },
-                kMaxWaiting) {
+      m_mailbox([frame] { wxQueueEvent(frame, new wxThreadEvent(EVT_BUSY_REPORT)); }, kMaxWaiting) {
   m_list->SetLocked(true);
   m_thread = std::thread([this, folder, depth] {
     GiveWayToTheWindow();
@@ -61,7 +60,8 @@ void FolderAddSession::List(const wxString& folder, Depth depth) {
     ListFolderFiles(folder, [&](const wxString& name) { return add(FolderEntryPath(folder, name)); });
   } else {
     WalkFolderTree(folder, add, [&](const wxString& path, const wxString& reason) {
-      unreadable.Add([&] { return wxString::Format(L"フォルダ %s を開けません．（%s）", path, reason); });
+      unreadable.Add(
+          [&] { return wxString::Format(L"フォルダ %s を開けません．（%s）", path, reason); });
     });
   }
   batch.AppendPaths(paths);

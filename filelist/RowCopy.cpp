@@ -117,7 +117,8 @@ bool CopySession::Update() {
   const Copied& copied = taken.report;
   for (const wxString& line : copied.lines) LogLine(m_frame, line);
   std::vector<std::pair<long, wxString>> targets;
-  for (const auto& [row, target] : copied.targets) targets.emplace_back(static_cast<long>(row), target);
+  for (const auto& [row, target] : copied.targets)
+    targets.emplace_back(static_cast<long>(row), target);
   m_list->Rows().SetRowFilters(targets);
   if (!taken.done) return false;
   m_thread.join();

@@ -31,7 +31,8 @@ TEST(Mailbox, TheEndComesWithTheLastDataWhenEverItIsTaken) {
     Mailbox<std::vector<int>> box([] {});
     static constexpr int kItems = 20;
     std::thread worker([&] {
-      for (int i = 0; i < kItems; ++i) box.Post(0, [i](std::vector<int>& items) { items.push_back(i); });
+      for (int i = 0; i < kItems; ++i)
+        box.Post(0, [i](std::vector<int>& items) { items.push_back(i); });
       box.Finish([](std::vector<int>& items) { items.push_back(kItems); });
     });
     std::vector<int> seen;

@@ -102,7 +102,8 @@ TEST(RunnerReports, TheRowsOwnLinesStayWithinTheirLimits) {
   RowOutputLimits limits;
   limits.perRow = 5000;   // about 50 lines of a row
   limits.perRun = 12000;  // about two rows and a half
-  Runner runner(run.rows, run.recipe, ProgramTimings{}, [] {}, limits);
+  Runner runner(
+      run.rows, run.recipe, ProgramTimings{}, [] {}, limits);
   const Taken taken = TakeAll(runner, 0ms);
   ASSERT_TRUE(taken.last.finished);
   const std::vector<std::vector<wxString>>& kept = taken.last.rowLines;
@@ -151,7 +152,8 @@ TEST(RunnerReports, AWindowThatTakesNothingHoldsTheFloodAtTheLimit) {
   const Taken taken = TakeAll(runner, 0ms);
   ASSERT_TRUE(taken.last.finished);
   EXPECT_EQ(ended(), rows);
-  EXPECT_LE(taken.mostCharsAtOnce, Runner::kMaxPendingChars + Runner::kMaxPendingChars / 2 + 2 * mib);
+  EXPECT_LE(taken.mostCharsAtOnce,
+            Runner::kMaxPendingChars + Runner::kMaxPendingChars / 2 + 2 * mib);
 }
 }  // namespace
 #endif
