@@ -12,3 +12,11 @@ inline const wxString kAppVersion = wxString::FromAscii(KELVANE_VERSION);
 inline const wxString kBaseName = wxS("kelvane");
 inline const wxString kIniFileName = kBaseName + wxS(".ini");
 inline const wxString kVendorName = wxString();
+
+/// Whether command lines follow Windows's rules (the C run time's splitting and quoting, where
+/// a backslash is a path character, special only before a quote) instead of the shell's.
+#ifdef __WINDOWS__
+inline constexpr bool kWindowsRules = true;
+#else
+inline constexpr bool kWindowsRules = false;
+#endif

@@ -5,19 +5,12 @@
 #include <wx/filename.h>
 #include <wx/tokenzr.h>
 
+#include "core/Constants.h"
 #include "core/TextUtil.h"
 #include "exec/WindowsCommandLine.h"
 #include "filelist/PathRules.h"
 
 namespace {
-// Windows splits a typed command line by its own rules (a backslash is a path character,
-// special only before a quote) and shows it quoted by them; elsewhere the shell's rules.
-#ifdef __WINDOWS__
-constexpr bool kWindowsRules = true;
-#else
-constexpr bool kWindowsRules = false;
-#endif
-
 // Every character escaped, so the command-line splitter hands the text back whole.
 wxString Escaped(const wxString& text) {
   if (kWindowsRules) return WindowsQuoted(text.ToStdWstring());

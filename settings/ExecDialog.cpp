@@ -8,6 +8,7 @@
 #include <wx/utils.h>
 
 #include "core/Accessibility.h"
+#include "core/Constants.h"
 #include "core/TextUtil.h"
 #include "settings/ExecSettings.h"
 
@@ -139,11 +140,6 @@ wxString ExecDialog::GetExtension() const { return AsciiLower(m_extensionText->G
 wxString ExecDialog::GetOutputExt() const { return AsciiLower(m_outputExtText->GetValue()); }
 wxString ExecDialog::GetOutputPipe() const { return AsciiLower(m_outputPipeText->GetValue()); }
 
-#ifdef __WINDOWS__
-constexpr bool kWindowsRules = true;
-#else
-constexpr bool kWindowsRules = false;
-#endif
 
 wxString ProgramWildcard() {
 #ifdef __WINDOWS__
