@@ -16,7 +16,7 @@
 #include "core/Constants.h"
 
 namespace {
-/// How long a second start waits for each answer of the running Kelvane.
+/// How long a second start waits, in all, for the running Kelvane to take its paths.
 constexpr int kHandOverWaitMs = 3000;
 
 void Print(FILE* stream, const wxString& text) {

@@ -3,7 +3,7 @@
 # (scripts/windows starts this script under xvfb-run): the zip holds what a portable copy
 # needs; the setup installs silently into a new wine prefix with a Start-menu entry and an
 # uninstaller; the installed kelvane.exe starts, quits on a real Ctrl-Q and leaves a
-# kelvane.ini with exactly the fifteen keys Kelvane writes, each at its Windows default.
+# kelvane.ini with exactly the keys Kelvane writes, each at its Windows default.
 # Usage: check_packages.sh FOLDER-WITH-PACKAGES VERSION
 set -euo pipefail
 packages=$(realpath "$1")
