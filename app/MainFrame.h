@@ -45,9 +45,9 @@ class vaVorUriri : public wxFrame {
   const wxString& GetStartFolder() const { return m_startFolder; }
   /// The file and folder choosers; tests replace them.
   Pickers& GetPickers() { return m_pickers; }
-  /// Adds the paths Kelvane was started with as one change of the list: files as a drop
-  /// adds them, a folder's files as "ディレクトリ以下を追加" does; a path that cannot be
-  /// added gets a log line with the reason.
+  /// Adds the paths Kelvane was started with as one change of the list, beside the window
+  /// (FolderAddSession): files as a drop adds them, a folder's files as "ディレクトリ以下を
+  /// 追加" does; a path that cannot be added gets a log line with the reason.
   void AddStartPaths(const std::vector<wxString>& paths);
   /// Listens on `channel` for the paths of a later start in the same start folder; each
   /// such start's paths come to AcceptStartPaths.

@@ -70,35 +70,10 @@ void vaVorUriri::AddChosenFolder(FolderAddSession::Depth depth) {
 }
 
 void vaVorUriri::AddStartPaths(const std::vector<wxString>& paths) {
-  std::vector<wxString> rows;
-  NamedLines cannot(L"ほかに %zu 個のパスを追加できませんでした．");
-  for (const wxString& given : paths) {
-    wxFileName name(given);
-    name.MakeAbsolute();  // against the folder Kelvane started in
-    const wxString path = name.GetFullPath();
-    const FileState state = StateOf(path);
-    if (!state.exists) {
-      cannot.Add([&] {
-        return CannotAddMessage(given, SystemReason(state.error ? state.error : ENOENT));
-      });
-      continue;
-    }
-    if (!state.directory) {
-      rows.push_back(path);
-      continue;
-    }
-    // A folder gives the files directly inside it, as "ディレクトリ以下を追加" does.
-    const bool listed = ListFolderFiles(path, [&](const wxString& entry) {
-      rows.push_back(FolderEntryPath(path, entry));
-      return true;
-    });
-    if (!listed) {
-      const int error = errno;
-      cannot.Add([&] { return CannotAddMessage(given, SystemReason(error)); });
-    }
-  }
-  LogLines(this, cannot.Lines());
-  if (!rows.empty()) AppendAddedRows(rows);
+  if (paths.empty()) return;
+  if (IsRunning()) return m_laterStarts.Keep(paths);
+  // Relative paths are taken in the start folder (the working folder may be the last row's).
+  StartBusy(std::make_unique<FolderAddSession>(this, m_fileList, m_undo, paths, m_startFolder));
 }
 
 namespace {

@@ -1,5 +1,10 @@
 #include "filelist/FolderAdd.h"
 
+#include <wx/filename.h>
+
+#include <cerrno>
+
+#include "core/FileOps.h"
 #include "core/Messages.h"
 #include "core/NamedLines.h"
 #include "core/ThreadPriority.h"
@@ -15,10 +20,66 @@ FolderAddSession::FolderAddSession(wxFrame* frame, FileExecList* list, UndoHisto
       m_step(std::make_unique<UndoStep>(undo, list->Rows())),
       m_listed(list->Rows()),
       m_mailbox([frame] { wxQueueEvent(frame, new wxThreadEvent(EVT_BUSY_REPORT)); }, kMaxWaiting) {
+  Start([this, folder, depth] {
+    Collect(
+        [&](const std::function<bool(const wxString&)>& add, NamedLines& unreadable) {
+          if (depth == Depth::Folder) {
+            ListFolderFiles(folder, [&](const wxString& name) { return add(FolderEntryPath(folder, name)); });
+            return;
+          }
+          WalkFolderTree(folder, add, [&](const wxString& path, const wxString& reason) {
+            unreadable.Add([&] { return wxString::Format(L"フォルダ %s を開けません．（%s）", path, reason); });
+          });
+        },
+        L"ほかに %zu 個のフォルダを開けませんでした．");
+  });
+}
+
+FolderAddSession::FolderAddSession(wxFrame* frame, FileExecList* list, UndoHistory& undo,
+                                   std::vector<wxString> paths, const wxString& base)
+    : m_frame(frame),
+      m_list(list),
+      m_step(std::make_unique<UndoStep>(undo, list->Rows())),
+      m_listed(list->Rows()),
+      m_quietWhenEmpty(true),
+      m_mailbox([frame] { wxQueueEvent(frame, new wxThreadEvent(EVT_BUSY_REPORT)); }, kMaxWaiting) {
+  Start([this, paths = std::move(paths), base] {
+    Collect(
+        [&](const std::function<bool(const wxString&)>& add, NamedLines& cannot) {
+          for (const wxString& given : paths) {
+            wxFileName name(given);
+            name.MakeAbsolute(base);
+            const wxString path = name.GetFullPath();
+            const FileState state = StateOf(path);
+            if (!state.exists) {
+              const int error = state.error ? state.error : ENOENT;
+              cannot.Add([&] { return wxString::Format(L"%s を追加できません．（%s）", given, SystemReason(error)); });
+            } else if (!state.directory) {
+              if (!add(path)) return;
+            } else {
+              // A folder gives the files directly inside it, as "ディレクトリ以下を追加" does.
+              bool stopped = false;
+              const bool listed = ListFolderFiles(path, [&](const wxString& entry) {
+                stopped = !add(FolderEntryPath(path, entry));
+                return !stopped;
+              });
+              if (stopped) return;
+              if (!listed) {
+                const int error = errno;
+                cannot.Add([&] { return wxString::Format(L"%s を追加できません．（%s）", given, SystemReason(error)); });
+              }
+            }
+          }
+        },
+        L"ほかに %zu 個のパスを追加できませんでした．");
+  });
+}
+
+void FolderAddSession::Start(std::function<void()> work) {
   m_list->SetLocked(true);
-  m_thread = std::thread([this, folder, depth] {
+  m_thread = std::thread([work = std::move(work)] {
     GiveWayToTheWindow();
-    List(folder, depth);
+    work();
   });
 }
 
@@ -35,7 +96,9 @@ void FolderAddSession::RequestStop() {
   m_mailbox.Release();
 }
 
-void FolderAddSession::List(const wxString& folder, Depth depth) {
+void FolderAddSession::Collect(
+    const std::function<void(const std::function<bool(const wxString&)>& add, NamedLines& unreadable)>& each,
+    const wchar_t* unreadableFormat) {
   // A window that is slow to take them holds the listing back: memory stays bounded.
   const auto handOver = [this](FileRows& batch) {
     if (batch.Count() > 0)
@@ -55,15 +118,8 @@ void FolderAddSession::List(const wxString& folder, Depth depth) {
     if (m_stop) cut = true;
     return !m_stop;
   };
-  NamedLines unreadable(L"ほかに %zu 個のフォルダを開けませんでした．");
-  if (depth == Depth::Folder) {
-    ListFolderFiles(folder, [&](const wxString& name) { return add(FolderEntryPath(folder, name)); });
-  } else {
-    WalkFolderTree(folder, add, [&](const wxString& path, const wxString& reason) {
-      unreadable.Add(
-          [&] { return wxString::Format(L"フォルダ %s を開けません．（%s）", path, reason); });
-    });
-  }
+  NamedLines unreadable(unreadableFormat);
+  each(add, unreadable);
   batch.AppendPaths(paths);
   // The last files and the end in one report.
   m_mailbox.Finish([&](Listed& listed) {
@@ -92,7 +148,8 @@ bool FolderAddSession::Update() {
   m_list->SetLocked(false);
   LogLines(m_frame, listed.unreadable);
   if (listed.cut) LogLine(m_frame, L"追加を中止しました．ここまでのファイルはリストに残ります．");
-  LogAndShow(m_frame, wxString::Format(L"%ld ファイルが追加されました．", m_added));
+  if (m_added > 0 || !m_quietWhenEmpty)
+    LogAndShow(m_frame, wxString::Format(L"%ld ファイルが追加されました．", m_added));
   if (m_alreadyListed > 0) LogLine(m_frame, AlreadyListedMessage(m_alreadyListed));
   return true;
 }

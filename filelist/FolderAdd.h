@@ -1,18 +1,21 @@
 #pragma once
-// "ディレクトリ以下を追加" and "サブフォルダも含めて追加" as the window holds them: the
-// folder is listed on a thread of its own and its files reach the list in batches, so a
-// folder or tree of any size never holds the window; the whole add is one undo step.
+// "ディレクトリ以下を追加" and "サブフォルダも含めて追加" as the window holds them, and the
+// paths Kelvane is started with or handed by a later start: the folder is listed (the paths
+// looked at) on a thread of its own and the files reach the list in batches, so a folder,
+// tree or hand-over of any size never holds the window; the whole add is one undo step.
 
 #include <wx/event.h>
 #include <wx/frame.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
 
 #include "core/BusyWork.h"
 #include "core/Mailbox.h"
+#include "core/NamedLines.h"
 #include "filelist/FileRows.h"
 #include "filelist/ListUndo.h"
 
@@ -26,6 +29,11 @@ class FolderAddSession : public BusyWork {
   /// locked until the add ends. Returns at once.
   FolderAddSession(wxFrame* frame, FileExecList* list, UndoHistory& undo, const wxString& folder,
                    Depth depth = Depth::Folder);
+  /// Starts adding `paths` (relative ones taken in `base`): a file as it is, a folder's own
+  /// files as Depth::Folder lists them; a path that cannot be added is logged with the
+  /// system's reason (NamedLines). Nothing is logged of the count when nothing was added.
+  FolderAddSession(wxFrame* frame, FileExecList* list, UndoHistory& undo,
+                   std::vector<wxString> paths, const wxString& base);
   /// A listing still going stops; what was added stays, as one undo step.
   ~FolderAddSession() override;
   FolderAddSession(const FolderAddSession&) = delete;
@@ -43,7 +51,12 @@ class FolderAddSession : public BusyWork {
   static constexpr size_t kMaxWaiting = 8;
 
  private:
-  void List(const wxString& folder, Depth depth);
+  /// Lists what `each` finds (it is called with the function that adds one path and the
+  /// lines of what could not be read), then ends the add.
+  void Collect(const std::function<void(const std::function<bool(const wxString&)>& add,
+                                        NamedLines& unreadable)>& each,
+               const wchar_t* unreadableFormat);
+  void Start(std::function<void()> work);
 
   wxFrame* m_frame;
   FileExecList* m_list;
@@ -52,6 +65,7 @@ class FolderAddSession : public BusyWork {
   long m_added = 0;
   long m_alreadyListed = 0;
   bool m_finished = false;
+  bool m_quietWhenEmpty = false;  // given paths: no count when nothing was added
 
   // What the listing tells the window: batches of files, and at its end the subfolders
   // that could not be opened and whether it was stopped.

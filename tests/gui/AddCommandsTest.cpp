@@ -252,6 +252,7 @@ TEST_F(AddCommands, StartPathsBecomeRowsInOneStep) {
   const size_t logBefore = LogMessages().size();
   m_frame->AddStartPaths({files / L"a b.dvi", files / L"missing.dvi", files / L"日本語.dvi",
                           files / "fold", files / L"-n.dvi"});
+  ASSERT_TRUE(PumpUntil([&] { return !m_frame->IsRunning(); }, 60.0));
   std::vector<wxString> rows = Rows(List());
   ASSERT_EQ(rows.size(), 6u);
   EXPECT_EQ(std::vector<wxString>(rows.begin(), rows.begin() + 3),
@@ -272,7 +273,9 @@ TEST_F(AddCommands, StartPathsBecomeRowsInOneStep) {
   EXPECT_EQ(Rows(List()), std::vector<wxString>{"/before.dvi"});
   // Files given again are added again, with a line saying so.
   m_frame->AddStartPaths({files / L"a b.dvi", files / L"日本語.dvi"});
+  ASSERT_TRUE(PumpUntil([&] { return !m_frame->IsRunning(); }, 60.0));
   m_frame->AddStartPaths({files / L"日本語.dvi", files / L"a b.dvi", files / L"-n.dvi"});
+  ASSERT_TRUE(PumpUntil([&] { return !m_frame->IsRunning(); }, 60.0));
   const std::vector<wxString> again = LogMessages();
   EXPECT_EQ(std::vector<wxString>(again.end() - 2, again.end()),
             (std::vector<wxString>{L"3 ファイルが追加されました．",
@@ -281,6 +284,7 @@ TEST_F(AddCommands, StartPathsBecomeRowsInOneStep) {
   Menu(ID_UNDO);
   // Nothing to add: nothing changes, and no count is logged.
   m_frame->AddStartPaths({files / L"missing.dvi"});
+  ASSERT_TRUE(PumpUntil([&] { return !m_frame->IsRunning(); }, 60.0));
   EXPECT_EQ(LogMessages().back(), files / L"missing.dvi" + L" を追加できません．（" +
                                       SystemReason(ENOENT) + L"）");
   EXPECT_EQ(Rows(List()), std::vector<wxString>{"/before.dvi"});
@@ -298,6 +302,7 @@ TEST_F(AddCommands, StartPathsThatCannotBeAddedAreNamedUpToALimit) {
   given.push_back(files / "real.dvi");
   const size_t logBefore = LogMessages().size();
   m_frame->AddStartPaths(given);
+  ASSERT_TRUE(PumpUntil([&] { return !m_frame->IsRunning(); }, 60.0));
   const std::vector<wxString> log = LogMessages();
   const std::vector<wxString> added(log.begin() + static_cast<long>(logBefore), log.end());
   ASSERT_EQ(added.size(), NamedLines::kMaxNamed + 2) << added.back();

@@ -118,6 +118,8 @@ TEST_F(RunControl, PathsHandedOverDuringARunComeAfterIt) {
   Menu(ID_RUN);
   EXPECT_TRUE(Ready());
   EXPECT_EQ(rowsDuring, 1);
+  // The handed paths are added beside the window once the run is over.
+  ASSERT_TRUE(PumpUntil([&] { return !m_frame->IsRunning() && List()->ShownRowCount() == 2; }, 60.0));
   const std::vector<wxString> log = LogMessages();
   EXPECT_NE(std::find(log.begin(), log.end(),
                       wxString(L"ほかの起動から 1 個のパスを受け取りました．今の処理が終わってから追加します．")),
