@@ -805,6 +805,39 @@ void Bench::HandOverCase(const std::string& self, int reps) {
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
       std::fprintf(stderr, "hand over: the later start ended with %d\n", status);
   }
+  // The files of a 100,000-file tree handed over by one later start, beside adding the same
+  // tree with "サブフォルダも含めて追加" (the "add tree" row), with the window's lateness.
+  const int n = 100000;
+  const fs::path tree = NumberedTree(m_data, n);
+  const fs::path list = m_root / "handover-list.txt";
+  {
+    std::string text;
+    WalkFolderTree(
+        wxString(tree.string()), [&](const wxString& path) { return text += path.ToStdString() + "\n", true; },
+        [](const wxString&, const wxString&) {});
+    std::ofstream(list) << text;
+  }
+  const std::string size = std::to_string(n) + " paths";
+  Result many{"hand over", size}, lateMax{"hand over: late max", size},
+      lateMedian{"hand over: late med", size};
+  for (int rep = 0; rep < std::max(1, reps / 3); ++rep) {
+    const long before = Rows(frame);
+    LatenessProbe probe(frame);
+    probe.Start();
+    const auto t0 = Clock::now();
+    pid_t pid = -1;
+    std::string mode = "hand-over", folder = dir.string(), path = "@" + list.string();
+    char* argv[] = {const_cast<char*>(self.c_str()), mode.data(), folder.data(), path.data(),
+                    nullptr};
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ) != 0) break;
+    Settle(frame, before + n, "hand over 100,000");
+    many.kelvane.push_back(Ms(t0));
+    probe.Finish();
+    lateMax.kelvane.push_back(Max(probe.Late()));
+    lateMedian.kelvane.push_back(Median(probe.Late()));
+    int status = 0;
+    waitpid(pid, &status, 0);
+  }
   CloseFrame(frame);
   const fs::path other = m_root / "handover-peer";
   fs::create_directories(other);
@@ -814,6 +847,9 @@ void Bench::HandOverCase(const std::string& self, int reps) {
     r.peer.push_back(TimeSpawn({self, "start-kelvane"}));
   }
   m_results.push_back(r);
+  m_results.push_back(many);
+  m_results.push_back(lateMax);
+  m_results.push_back(lateMedian);
 }
 
 // The list commands on n rows, every second one a .dvi: remove other extensions, filter by
@@ -1309,10 +1345,15 @@ int main(int argc, char** argv) {
   if (mode == "hand-over" && argc == 4) {
     // `hand-over FOLDER PATH`: a later start (past the toolkit's start, as the program's)
     // hands PATH to the window listening for FOLDER.
-    rc = HandOverPaths(InstanceChannelName(wxString::FromUTF8(argv[2])),
-                       {wxString::FromUTF8(argv[3])}, 10000)
-             ? 0
-             : 1;
+    // PATH "@FILE": the paths that FILE holds, one a line.
+    std::vector<wxString> paths;
+    if (argv[3][0] == '@') {
+      std::ifstream in(argv[3] + 1);
+      for (std::string line; std::getline(in, line);) paths.push_back(wxString::FromUTF8(line));
+    } else {
+      paths.push_back(wxString::FromUTF8(argv[3]));
+    }
+    rc = HandOverPaths(InstanceChannelName(wxString::FromUTF8(argv[2])), paths, 600000) ? 0 : 1;
   } else if (mode == "output-kelvane" || mode == "output-limit") {
     OutputChild(mode);
   } else if (mode == "mem-kelvane" || mode == "mem-bare") {
