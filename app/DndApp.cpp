@@ -14,6 +14,8 @@
 #include "app/UiLocale.h"
 #include "core/AssertLog.h"
 #include "core/Constants.h"
+#include "core/TextUtil.h"
+#include "filelist/PathRules.h"
 
 namespace {
 /// How long a second start waits, in all, for the running Kelvane to take its paths.
@@ -26,10 +28,20 @@ void Print(FILE* stream, const wxString& text) {
 }
 }  // namespace
 
+std::vector<std::string> DndApp::s_arguments;
+bool DndApp::s_argumentsGiven = false;
+
+void DndApp::GiveArguments(std::vector<std::string> args) {
+  s_arguments = std::move(args);
+  s_argumentsGiven = true;
+}
+
 bool DndApp::OnInit() {
   // The base class's OnInit is not called: the toolkit's own options are not Kelvane's.
   std::vector<wxString> args;
-  for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
+  for (const std::string& bytes : s_arguments) args.push_back(FromFileNameBytes(bytes));
+  if (!s_argumentsGiven)
+    for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
   const StartArguments start = ParseStartArguments(args);
   switch (start.action) {
     case StartArguments::Action::Start:
@@ -44,13 +56,11 @@ bool DndApp::OnInit() {
   }
   // A Kelvane already running from this folder (so with this kelvane.ini) takes the paths
   // and comes to the front; one that does not answer in time is left alone.
+  // Relative paths are taken in this start's own folder before they travel.
+  const wxString cwd = wxGetCwd();
   std::vector<wxString> paths;
-  for (const wxString& given : start.paths) {
-    wxFileName name(given);
-    name.MakeAbsolute();
-    paths.push_back(name.GetFullPath());
-  }
-  const wxString channel = InstanceChannelName(wxGetCwd());
+  for (const wxString& given : start.paths) paths.push_back(AbsoluteAsGiven(given, cwd));
+  const wxString channel = InstanceChannelName(cwd);
   if (HandOverPaths(channel, paths, kHandOverWaitMs)) std::exit(0);
 
   InstallLoggingAssertHandler();

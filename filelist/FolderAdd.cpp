@@ -12,6 +12,7 @@
 #include "filelist/FolderListing.h"
 #include "filelist/FolderTree.h"
 #include "filelist/ListRules.h"
+#include "filelist/PathRules.h"
 
 FolderAddSession::FolderAddSession(wxFrame* frame, FileExecList* list, UndoHistory& undo,
                                    const wxString& folder, Depth depth)
@@ -47,9 +48,7 @@ FolderAddSession::FolderAddSession(wxFrame* frame, FileExecList* list, UndoHisto
     Collect(
         [&](const std::function<bool(const wxString&)>& add, NamedLines& cannot) {
           for (const wxString& given : paths) {
-            wxFileName name(given);
-            name.MakeAbsolute(base);
-            const wxString path = name.GetFullPath();
+            const wxString path = AbsoluteAsGiven(given, base);
             const FileState state = StateOf(path);
             if (!state.exists) {
               const int error = state.error ? state.error : ENOENT;

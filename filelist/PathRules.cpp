@@ -39,3 +39,13 @@ wxString StemOf(const wxString& fileName) {
 wxString OutputNameFor(const wxString& fileName, const wxString& extension) {
   return StemOf(fileName) + wxS(".") + extension;
 }
+
+wxString AbsoluteAsGiven(const wxString& path, const wxString& folder, wxPathFormat format) {
+  // The toolkit takes "~/…" for an absolute path on Unix (the home folder): only "/" is.
+  const bool absolute = wxFileName::GetFormat(format) == wxPATH_UNIX
+                            ? path.StartsWith(wxS("/"))
+                            : wxFileName(path, format).IsAbsolute(format);
+  if (path.empty() || absolute) return path;
+  const wxString sep = wxFileName::GetPathSeparator(format);
+  return folder.EndsWith(sep) ? folder + path : folder + sep + path;
+}

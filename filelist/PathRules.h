@@ -26,3 +26,9 @@ wxString StemOf(const wxString& fileName);
 
 /// The output file name: StemOf(fileName), ".", extension.
 wxString OutputNameFor(const wxString& fileName, const wxString& extension);
+
+/// A path as the shell would open it from `folder`: an absolute path as it is, a relative
+/// one after `folder` and a separator. Nothing is rewritten: "a/../b" stays (a link "a" may
+/// lead elsewhere than "."), and "~" is a file name here, not the home folder.
+wxString AbsoluteAsGiven(const wxString& path, const wxString& folder,
+                         wxPathFormat format = wxPATH_NATIVE);

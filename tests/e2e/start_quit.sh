@@ -156,11 +156,13 @@ answer() {  # what the dialog is (for messages), text to type
   die "dialog \"$1\" still open after Return"
 }
 # The options: --help and --version print and exit 0; an unknown one is refused with
-# status 2 and a line on standard error; none of them opens a window or writes settings.
+# status 2 and a line on standard error; none of them opens a window or writes settings, and
+# none needs a display (a terminal without one, a script on a server).
 rm -f "$work/kelvane.ini"
 for opt in --help --version --no-such-option; do
   rc=0
-  (cd "$work" && timeout 30 "$kelvane" "$opt" >"$work/stdout.txt" 2>"$work/stderr.txt") || rc=$?
+  (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY timeout 30 "$kelvane" "$opt" \
+     >"$work/stdout.txt" 2>"$work/stderr.txt") || rc=$?
   case $opt in
     --help) [ "$rc" -eq 0 ] && grep -q 'kelvane \[' "$work/stdout.txt" || fail "--help: status $rc, $(cat "$work/stdout.txt")" ;;
     --version) [ "$rc" -eq 0 ] && grep -q '^Kelvane ' "$work/stdout.txt" || fail "--version: status $rc, $(cat "$work/stdout.txt")" ;;
@@ -184,23 +186,29 @@ grep -qx 'exec=dvipdfmx' "$work/kelvane.ini" || fail "the typed program was not 
 
 # One window a start folder: a later start in the same folder hands its paths to the
 # running Kelvane and ends with status 0, without a window; the list saved from the first
-# one holds them after its own rows. A first one that does not answer (stopped) leaves the
-# later start to come up as usual.
+# one holds them after its own rows. Names go as the shell passed them: bytes that are not
+# UTF-8, a ".." after a link (the file the shell opens, not the one a lexical clean-up
+# would name) and a quoted "~" (a folder of that name, not the home folder). A first one
+# that does not answer (stopped) leaves the later start to come up as usual.
 rm -f "$work/kelvane.ini"
-mkdir -p "$work/files"
-touch "$work/files/a b.dvi" "$work/files/日本語.dvi" "$work/-n.dvi" "$work/files/first.dvi"
+mkdir -p "$work/files" "$work/deep/dir" "$work/~"
+ln -sfn deep/dir "$work/lnk"
+odd=$'caf\xe9.dvi'
+touch "$work/files/a b.dvi" "$work/files/日本語.dvi" "$work/-n.dvi" "$work/files/first.dvi" \
+  "$work/$odd" "$work/deep/x.dvi" "$work/~/t.dvi"
 start files/first.dvi
 first=$pid
 first_win=$win
 began=$(date +%s%N)
 rc=0
-(cd "$work" && timeout 60 "$kelvane" "files/a b.dvi" files/日本語.dvi files/missing.dvi -- -n.dvi \
-   >"$work/later.txt" 2>&1) || rc=$?
+(cd "$work" && timeout 60 "$kelvane" "files/a b.dvi" files/日本語.dvi files/missing.dvi "$odd" \
+   lnk/../x.dvi '~/t.dvi' -- -n.dvi >"$work/later.txt" 2>&1) || rc=$?
 handed_ms=$(( ($(date +%s%N) - began) / 1000000 ))
 [ "$rc" -eq 0 ] || fail "the later start ended with status $rc: $(cat "$work/later.txt")"
 key ctrl+s
 answer "the list's save" list.txt  # the chooser opens in the start folder
-expected_list=$(printf '%s\n' "$work/files/first.dvi" "$work/files/a b.dvi" "$work/files/日本語.dvi" "$work/-n.dvi")
+expected_list=$(printf '%s\n' "$work/files/first.dvi" "$work/files/a b.dvi" "$work/files/日本語.dvi" \
+  "$work/$odd" "$work/lnk/../x.dvi" "$work/~/t.dvi" "$work/-n.dvi")
 for _ in $(seq 100); do [ -s "$work/list.txt" ] && break; sleep 0.1; done
 [ "$(cat "$work/list.txt" 2>/dev/null)" = "$expected_list" ] ||
   fail "the first window's list after a later start: $(cat "$work/list.txt" 2>/dev/null)"

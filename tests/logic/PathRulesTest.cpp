@@ -70,6 +70,26 @@ TEST(OutputName, DropsTheExtensionNotFourCharacters) {
   for (const auto& c : cases) EXPECT_EQ(OutputNameFor(c.name, c.ext), wxString(c.out));
 }
 
+// A name given on the command line is taken in the start folder and never rewritten: ".."
+// after a link is not the same place as a lexical clean-up names, and "~" is a name.
+TEST(AbsoluteAsGiven, PutsTheFolderBeforeARelativeNameAndChangesNothingElse) {
+  const struct {
+    const wchar_t *path, *folder, *out;
+    wxPathFormat format;
+  } cases[] = {
+      {L"x.dvi", L"/w", L"/w/x.dvi", wxPATH_UNIX},
+      {L"link/../x.dvi", L"/w", L"/w/link/../x.dvi", wxPATH_UNIX},
+      {L"~/x.dvi", L"/w", L"/w/~/x.dvi", wxPATH_UNIX},
+      {L"./a b.dvi", L"/w/", L"/w/./a b.dvi", wxPATH_UNIX},
+      {L"/abs/../x.dvi", L"/w", L"/abs/../x.dvi", wxPATH_UNIX},
+      {L"-n.dvi", L"/", L"/-n.dvi", wxPATH_UNIX},
+      {L"図\\a.dvi", L"C:\\w", L"C:\\w\\図\\a.dvi", wxPATH_WIN},
+      {L"D:\\x.dvi", L"C:\\w", L"D:\\x.dvi", wxPATH_WIN},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(AbsoluteAsGiven(c.path, c.folder, c.format), wxString(c.out)) << c.path;
+}
+
 TEST(AsciiCase, ChangesOnlyAsciiLetters) {
   EXPECT_EQ(AsciiUpper(L"dvi.Ä日本z"), wxString(L"DVI.Ä日本Z"));
   EXPECT_EQ(AsciiLower(L"DVI.Ä日本Z -O"), wxString(L"dvi.Ä日本z -o"));

@@ -1,3 +1,0 @@
-#include "app/DndApp.h"
-
-wxIMPLEMENT_APP(DndApp);

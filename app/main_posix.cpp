@@ -1,0 +1,48 @@
+// Kelvane's entry on POSIX systems. The command line is read before the toolkit starts: so
+// --help, --version and a wrong option need no display (GTK's start would fail without one),
+// and file names are taken as the bytes the shell passed, also where they are not UTF-8.
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/DndApp.h"
+#include "app/StartArguments.h"
+
+wxIMPLEMENT_APP_NO_MAIN(DndApp);
+
+namespace {
+void Print(FILE* stream, const wxString& text) {
+  const wxScopedCharBuffer bytes = text.utf8_str();
+  fwrite(bytes.data(), 1, bytes.length(), stream);
+  fflush(stream);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Only the options are read here: names are read from their bytes once the toolkit has
+  // started (its reading of file names keeps bytes that are not UTF-8).
+  std::vector<std::string> bytes;
+  std::vector<wxString> args;
+  for (int i = 1; i < argc; ++i) {
+    bytes.emplace_back(argv[i]);
+    args.push_back(wxString::FromUTF8(argv[i]));
+  }
+  const StartArguments start = ParseStartArguments(args);
+  switch (start.action) {
+    case StartArguments::Action::Start:
+      break;
+    case StartArguments::Action::Help:
+    case StartArguments::Action::Version:
+      Print(stdout, start.text);
+      return 0;
+    case StartArguments::Action::Refuse:
+      Print(stderr, start.text);
+      return 2;
+  }
+  DndApp::GiveArguments(std::move(bytes));
+  // The toolkit gets the program's name only: it would drop (with a warning) a name that is
+  // not in the locale's encoding, and its own options are not Kelvane's.
+  int toolkitArgc = 1;
+  return wxEntry(toolkitArgc, argv);
+}
