@@ -108,7 +108,7 @@ void TakeHandOver(Connection& laterStart, const InstanceListener::Received& rece
     const HandOverReader::State state = reader.Add(buffer.data(), n);
     if (state == HandOverReader::State::kInvalid) return;
     if (state == HandOverReader::State::kIncomplete) continue;
-    received(reader.TakePaths());
+    if (!received(reader.TakePaths())) return;  // not taken: no confirmation
     if (!laterStart.Send(std::string(1, kTaken), deadline)) return;
     // The later start ends the connection once it has read the confirmation: a named
     // pipe that the listener ended first would lose it.

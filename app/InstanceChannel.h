@@ -34,7 +34,9 @@ constexpr int kListenerWaitMs = 5000;
 
 class InstanceListener {
  public:
-  using Received = std::function<void(std::vector<wxString> paths)>;
+  /// Takes a later start's paths: true when they are taken; false leaves them to the later
+  /// start, which gets no confirmation (a window that is quitting, say).
+  using Received = std::function<bool(std::vector<wxString> paths)>;
   /// Listens on `name` on a thread of its own and calls `received` there with each second
   /// start's paths. Listening() is false when another process already listens on it.
   InstanceListener(const wxString& name, Received received);

@@ -5,14 +5,20 @@
 wxDEFINE_EVENT(EVT_LATER_START, wxThreadEvent);
 
 void LaterStarts::Listen(const wxString& channel, wxEvtHandler* window) {
-  m_listener =
-      std::make_unique<InstanceListener>(channel, [this, window](std::vector<wxString> paths) {
-        {
-          const std::lock_guard<std::mutex> hold(m_lock);
-          m_handed.push_back(std::move(paths));
-        }
-        wxQueueEvent(window, new wxThreadEvent(EVT_LATER_START));
-      });
+  m_listener = std::make_unique<InstanceListener>(channel, [this, window](std::vector<wxString> paths) {
+    {
+      const std::lock_guard<std::mutex> hold(m_lock);
+      if (m_refusing) return false;
+      m_handed.push_back(std::move(paths));
+    }
+    wxQueueEvent(window, new wxThreadEvent(EVT_LATER_START));
+    return true;
+  });
+}
+
+void LaterStarts::Refuse() {
+  const std::lock_guard<std::mutex> hold(m_lock);
+  m_refusing = true;
 }
 
 std::vector<std::vector<wxString>> LaterStarts::TakeHanded() {

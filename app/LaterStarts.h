@@ -20,6 +20,9 @@ class LaterStarts {
   void Listen(const wxString& channel, wxEvtHandler* window);
   /// Takes no further hand-over.
   void Stop() { m_listener.reset(); }
+  /// Refuses every later hand-over (the window is quitting): the later start gets no
+  /// confirmation and opens its own window, so its paths are not lost with this one.
+  void Refuse();
   /// The paths of each hand-over since the last call.
   std::vector<std::vector<wxString>> TakeHanded();
   /// Keeps `paths` until the list is free again.
@@ -29,6 +32,7 @@ class LaterStarts {
 
  private:
   std::mutex m_lock;
+  bool m_refusing = false;
   std::vector<std::vector<wxString>> m_handed;   // from the listener, not yet taken
   std::vector<wxString> m_kept;                  // the window's own: handed while busy
   std::unique_ptr<InstanceListener> m_listener;  // last: it goes first

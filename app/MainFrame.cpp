@@ -289,6 +289,8 @@ void vaVorUriri::OnQuit(wxCommandEvent& WXUNUSED(event)) { QuitWhenIdle(); }
 void vaVorUriri::OnClose(wxCloseEvent& WXUNUSED(event)) { QuitWhenIdle(); }
 
 void vaVorUriri::QuitWhenIdle() {
+  // A later start from now on opens its own window: this one would lose its paths.
+  m_laterStarts.Refuse();
   if (m_busy.Busy()) {  // the run, copy or add stops first; its end quits
     m_quitAfterRun = true;
     m_busy.RequestStop();

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/InstanceChannel.h"
 #include "app/QuitSignals.h"
 #include "core/TextUtil.h"
 #include "exec/RunSession.h"
@@ -306,10 +307,15 @@ TEST_F(RunControl, QuittingDuringARunStopsItAndSavesTheSettings) {
     List()->AppendPath(files / "a.dvi");
     List()->AppendPath(files / "b.dvi");
     vaVorUriri* frame = m_frame;
+    // A later start that comes while the window quits is refused, so that it opens a window
+    // of its own instead of handing its paths to one that goes.
+    const wxString channel = InstanceChannelName(files.Path());
+    frame->ListenForLaterStarts(channel);
+    bool handedWhileQuitting = true;
     pid_t child = 0;
     Clock::time_point quitAt;
     When([&] { return ChildRuns(files / "kids", child); },
-         [frame, closeBox, &quitAt] {
+         [frame, closeBox, &quitAt, &channel, &files, &handedWhileQuitting] {
            quitAt = Clock::now();
            if (closeBox) {
              frame->Close();
@@ -317,6 +323,7 @@ TEST_F(RunControl, QuittingDuringARunStopsItAndSavesTheSettings) {
              wxCommandEvent quit(wxEVT_MENU, wxID_EXIT);
              frame->ProcessWindowEvent(quit);
            }
+           handedWhileQuitting = HandOverPaths(channel, {files / "late.dvi"}, 3000);
          });
     // With another window open (a notice, say), the window is hidden when it is closed and
     // deleted a turn later: the settings are written by the time it is hidden.
@@ -331,6 +338,7 @@ TEST_F(RunControl, QuittingDuringARunStopsItAndSavesTheSettings) {
     });
     Menu(ID_RUN);
     EXPECT_TRUE(Ready()) << "the child was never seen running";
+    EXPECT_FALSE(handedWhileQuitting);
     EXPECT_LT(Clock::now() - quitAt, std::chrono::seconds(5));
     ASSERT_TRUE(PumpUntil([] { return wxTopLevelWindows.GetCount() == 1; }));
     m_frame = nullptr;

@@ -28,6 +28,7 @@ TEST(InstanceChannel, PathsGoOverAndASecondListenerStandsAside) {
     const std::lock_guard<std::mutex> hold(lock);
     received.push_back(std::move(paths));
     arrived.notify_all();
+    return true;
   });
   ASSERT_TRUE(listener.Listening());
   const std::vector<wxString> paths = {L"/data/a b.dvi", L"/データ/図 1.eps", L"/x/-n.dvi"};
@@ -40,7 +41,10 @@ TEST(InstanceChannel, PathsGoOverAndASecondListenerStandsAside) {
   EXPECT_EQ(received, (std::vector<std::vector<wxString>>{paths, {}}));
 
   // Another process's channel of that name is left alone; that one still takes paths.
-  InstanceListener second(name, [](std::vector<wxString>) { ADD_FAILURE() << "took paths"; });
+  InstanceListener second(name, [](std::vector<wxString>) {
+    ADD_FAILURE() << "took paths";
+    return true;
+  });
   EXPECT_FALSE(second.Listening());
   EXPECT_TRUE(HandOverPaths(name, {L"/c.dvi"}, 30000));
 }
@@ -49,8 +53,8 @@ TEST(InstanceChannel, NothingListensNothingIsHandedOver) {
   const wxString name = UniqueName();
   EXPECT_FALSE(HandOverPaths(name, {L"/a.dvi"}, 30000));
   // A listener that has gone leaves the name free for the next one.
-  { InstanceListener gone(name, [](std::vector<wxString>) {}); }
-  InstanceListener next(name, [](std::vector<wxString>) {});
+  { InstanceListener gone(name, [](std::vector<wxString>) { return true; }); }
+  InstanceListener next(name, [](std::vector<wxString>) { return true; });
   EXPECT_TRUE(next.Listening());
 }
 
@@ -64,6 +68,7 @@ class Received {
     return [this](std::vector<wxString> paths) {
       const std::lock_guard<std::mutex> hold(m_lock);
       m_handOvers.push_back(std::move(paths));
+      return true;
     };
   }
   std::vector<std::vector<wxString>> HandOvers() {
@@ -155,6 +160,7 @@ TEST(InstanceChannel, ALaterStartWaitsForTheListenerNoLongerThanItsDeadline) {
     InstanceListener listener(name, [&](std::vector<wxString>) {
       std::unique_lock<std::mutex> hold(lock);
       released.wait_for(hold, std::chrono::seconds(60), [&] { return release; });
+      return true;
     });
     ASSERT_TRUE(listener.Listening());
     const auto silent = silentFirst ? SilentLaterStart(name) : nullptr;
@@ -173,7 +179,7 @@ TEST(InstanceChannel, ALaterStartWaitsForTheListenerNoLongerThanItsDeadline) {
 
 TEST(InstanceChannel, AListenerStopsAtOnceWhileALaterStartIsSilent) {
   const wxString name = UniqueName();
-  auto listener = std::make_unique<InstanceListener>(name, [](std::vector<wxString>) {});
+  auto listener = std::make_unique<InstanceListener>(name, [](std::vector<wxString>) { return true; });
   ASSERT_TRUE(listener->Listening());
   const auto silent = SilentLaterStart(name);
   ASSERT_TRUE(silent);
@@ -185,7 +191,7 @@ TEST(InstanceChannel, AListenerStopsAtOnceWhileALaterStartIsSilent) {
 
 TEST(InstanceChannel, ASecondListenerStandsAsideAtOnceWhileLaterStartsFillTheQueue) {
   const wxString name = UniqueName();
-  InstanceListener first(name, [](std::vector<wxString>) {});
+  InstanceListener first(name, [](std::vector<wxString>) { return true; });
   ASSERT_TRUE(first.Listening());
   const auto silent = SilentLaterStart(name);
   ASSERT_TRUE(silent);
@@ -193,7 +199,7 @@ TEST(InstanceChannel, ASecondListenerStandsAsideAtOnceWhileLaterStartsFillTheQue
   std::vector<std::unique_ptr<channel::Connection>> queued;
   for (int i = 0; i < 32; ++i) queued.push_back(channel::ConnectTo(name, Clock::now()));
   const auto start = Clock::now();
-  InstanceListener second(name, [](std::vector<wxString>) {});
+  InstanceListener second(name, [](std::vector<wxString>) { return true; });
   EXPECT_FALSE(second.Listening());
   EXPECT_LT(MillisecondsSince(start), kListenerWaitMs / 2);
 }
@@ -255,13 +261,20 @@ TEST(InstanceChannel, AMessageInManySmallPiecesIsReadInWorkLinearInItsSize) {
     // many times more and is cut off early.
     PiecewiseLaterStart laterStart(message, piece, 4ull * message.size());
     std::vector<std::vector<wxString>> received;
-    channel::TakeHandOver(laterStart,
-                          [&](std::vector<wxString> p) { received.push_back(std::move(p)); });
+    channel::TakeHandOver(laterStart, [&](std::vector<wxString> p) {
+      received.push_back(std::move(p));
+      return true;
+    });
     EXPECT_LE(laterStart.LookedAt(), message.size());
     EXPECT_EQ(laterStart.Answers(), "KA");
     ASSERT_EQ(received.size(), 1u);
     EXPECT_TRUE(received[0] == paths) << received[0].size() << " of " << paths.size() << " paths";
   }
+  // A window that does not take them (it is quitting) does not confirm: the later start
+  // keeps its paths and opens its own window.
+  PiecewiseLaterStart refused(message, 64 * 1024, 4ull * message.size());
+  channel::TakeHandOver(refused, [](std::vector<wxString>) { return false; });
+  EXPECT_EQ(refused.Answers(), "K");
 }
 
 TEST(InstanceChannel, OnlyACompleteMessageIsRead) {
