@@ -130,17 +130,30 @@ void FolderAddSession::Collect(
 
 bool FolderAddSession::Update() {
   if (m_finished) return true;
-  Mailbox<Listed>::Taken taken = m_mailbox.Take();
-  Listed& listed = taken.report;
-  for (FileRows& batch : listed.batches) {
+  // What the listing has is taken once the batches taken before are in the list; one batch
+  // goes in a turn, so the window's other work is never kept waiting long.
+  bool waitForNotice = false;  // all was taken: the listing's next report comes with a notice
+  if (m_pending.empty() && !m_end) {
+    Mailbox<Listed>::Taken taken = m_mailbox.Take();
+    waitForNotice = taken.report.batches.size() <= 1 && !taken.done;
+    for (FileRows& batch : taken.report.batches) m_pending.push_back(std::move(batch));
+    taken.report.batches.clear();
+    if (taken.done) m_end = std::move(taken.report);
+  }
+  if (!m_pending.empty()) {
+    FileRows batch = std::move(m_pending.front());
+    m_pending.pop_front();
     m_added += batch.Count();
     m_alreadyListed += m_listed.CountIn(batch);
     m_list->Rows().AppendRows(std::move(batch));
   }
-  if (!taken.done) {
+  if (!m_pending.empty() || !m_end) {
     ShowStatus(m_frame, wxString::Format(L"%ld ファイルを追加しています．（Esc で中止）", m_added));
+    // The rest at the next turn; what the listing told meanwhile is taken then.
+    if (!waitForNotice) wxQueueEvent(m_frame, new wxThreadEvent(EVT_BUSY_REPORT));
     return false;
   }
+  const Listed& listed = *m_end;
   m_thread.join();
   m_finished = true;
   m_step.reset();  // the add is one undo step, kept when anything was added

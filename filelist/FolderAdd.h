@@ -8,8 +8,10 @@
 #include <wx/frame.h>
 
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -74,6 +76,8 @@ class FolderAddSession : public BusyWork {
     std::vector<wxString> unreadable;  // lines on subfolders that could not be opened
     bool cut = false;  // the listing ended at a stop, not at its end
   };
+  std::deque<FileRows> m_pending;  // taken from the listing, not yet in the list
+  std::optional<Listed> m_end;      // the listing's last report, once it came
   std::atomic<bool> m_stop{false};
   Mailbox<Listed> m_mailbox;
   std::thread m_thread;  // last: it starts once everything above exists
