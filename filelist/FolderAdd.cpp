@@ -28,9 +28,13 @@ FolderAddSession::FolderAddSession(wxFrame* frame, FileExecList* list, UndoHisto
             ListFolderFiles(folder, [&](const wxString& name) { return add(FolderEntryPath(folder, name)); });
             return;
           }
-          WalkFolderTree(folder, add, [&](const wxString& path, const wxString& reason) {
-            unreadable.Add([&] { return wxString::Format(L"フォルダ %s を開けません．（%s）", path, reason); });
-          });
+          const bool walked = WalkFolderTree(
+              folder, add,
+              [&](const wxString& path, const wxString& reason) {
+                unreadable.Add([&] { return wxString::Format(L"フォルダ %s を開けません．（%s）", path, reason); });
+              },
+              [this] { return m_stop.load(); });
+          if (!walked) m_cutWalk = true;
         },
         L"ほかに %zu 個のフォルダを開けませんでした．");
   });
@@ -119,6 +123,7 @@ void FolderAddSession::Collect(
   };
   NamedLines unreadable(unreadableFormat);
   each(add, unreadable);
+  if (m_cutWalk) cut = true;
   batch.AppendPaths(paths);
   // The last files and the end in one report.
   m_mailbox.Finish([&](Listed& listed) {

@@ -79,6 +79,7 @@ class FolderAddSession : public BusyWork {
   std::deque<FileRows> m_pending;  // taken from the listing, not yet in the list
   std::optional<Listed> m_end;      // the listing's last report, once it came
   std::atomic<bool> m_stop{false};
+  bool m_cutWalk = false;  // the listing's own: a tree's walk ended at a stop
   Mailbox<Listed> m_mailbox;
   std::thread m_thread;  // last: it starts once everything above exists
 };

@@ -35,7 +35,8 @@ bool Open(const wxString& path, std::vector<OpenFolder>* stack,
 }  // namespace
 
 bool WalkFolderTree(const wxString& root, const std::function<bool(const wxString& path)>& file,
-                    const std::function<void(const wxString& folder, const wxString& reason)>& unreadable) {
+                    const std::function<void(const wxString& folder, const wxString& reason)>& unreadable,
+                    const std::function<bool()>& stopped) {
   // The walk keeps its own stack: a tree of any depth never runs the thread out of stack.
   std::set<std::string> entered;
   entered.insert(FolderIdentity(root));
@@ -59,6 +60,7 @@ bool WalkFolderTree(const wxString& root, const std::function<bool(const wxStrin
       continue;
     }
     if (!entered.insert(entry.identity).second) continue;
+    if (stopped && stopped()) return false;
     Open(path, &stack, unreadable);
   }
   return true;

@@ -10,6 +10,8 @@
 /// where the subfolder stands. A folder reached a second time (a link back up the tree, or
 /// a second link to one folder) is not entered again. A folder that cannot be opened goes
 /// to `unreadable` with the system's reason and the walk goes on. Returns false when `file`
-/// returned false, which ends the walk.
+/// returned false, or `stopped` (asked before each folder is opened) returned true, which
+/// ends the walk: a tree of empty folders ends on a stop as soon as one of files does.
 bool WalkFolderTree(const wxString& root, const std::function<bool(const wxString& path)>& file,
-                    const std::function<void(const wxString& folder, const wxString& reason)>& unreadable);
+                    const std::function<void(const wxString& folder, const wxString& reason)>& unreadable,
+                    const std::function<bool()>& stopped = {});

@@ -106,6 +106,17 @@ TEST(FolderTree, DepthFirstInNameOrderEachFolderOnce) {
   EXPECT_FALSE(stopped.complete);
   EXPECT_EQ(stopped.files, std::vector<wxString>(expected.begin(), expected.begin() + 3));
 
+  // A tree of empty folders only: a stop is heard before the next folder is opened, not
+  // only at a file (a tree of 600,000 empty folders went on to its end after Esc).
+  ScratchDir empties;
+  for (int i = 0; i < 50; ++i) ASSERT_TRUE(wxMkdir(empties / wxString::Format("d%02d", i)));
+  int asked = 0;
+  const bool walkedAll = WalkFolderTree(
+      empties.Path(), [](const wxString&) { return true; }, [](const wxString&, const wxString&) {},
+      [&] { return ++asked > 5; });
+  EXPECT_FALSE(walkedAll);
+  EXPECT_EQ(asked, 6);
+
   // A root that is not there is the one folder that cannot be opened.
   const Walked missing = Walk(tree / "gone");
   ASSERT_EQ(missing.unreadable.size(), 1u);
