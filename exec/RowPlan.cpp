@@ -2,7 +2,6 @@
 
 #include <wx/filename.h>
 
-
 #include "core/FileOps.h"
 #include "core/TextUtil.h"
 #include "exec/CodePageName.h"
@@ -72,7 +71,12 @@ RowPlan PlanRow(const wxString& path, const wxString& extension, const RunRecipe
     plan.kind = RowPlan::Kind::Declined;
     return plan;
   }
-  if (recipe.skipUpToDate && !job->upToDateOutput.empty() && !recipe.unfinished.count(path) &&
+  const auto unfinished = [&] {
+    if (recipe.unfinished.count(path)) return true;
+    const FileState file = StateOf(InFolder(plan.folder, parts->name));
+    return file.exists && recipe.unfinishedFiles.count({file.device, file.inode}) != 0;
+  };
+  if (recipe.skipUpToDate && !job->upToDateOutput.empty() && !unfinished() &&
       IsUpToDate(InFolder(plan.folder, parts->name), InFolder(plan.folder, job->upToDateOutput))) {
     plan.kind = RowPlan::Kind::UpToDate;
     log(wxString::Format(L"%s は最新です．スキップします．", job->upToDateOutput));
@@ -97,4 +101,13 @@ RowPlan PlanRow(const wxString& path, const wxString& extension, const RunRecipe
   plan.kind = RowPlan::Kind::Run;
   plan.job = std::move(job);
   return plan;
+}
+
+std::set<std::pair<std::uint64_t, std::uint64_t>> UnfinishedFiles(const std::set<wxString>& paths) {
+  std::set<std::pair<std::uint64_t, std::uint64_t>> files;
+  for (const wxString& path : paths) {
+    const FileState state = StateOf(path);
+    if (state.exists) files.insert({state.device, state.inode});
+  }
+  return files;
 }

@@ -7,7 +7,9 @@
 
 #include <functional>
 #include <optional>
+#include <cstdint>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "exec/CommandLine.h"
@@ -47,6 +49,9 @@ struct RunRecipe {
   bool skipUpToDate = false;
   /// Rows (their paths as listed) whose last run did not succeed: never up to date.
   std::set<wxString> unfinished;
+  /// The same files by what they are (UnfinishedFiles): a row that reaches one of them by
+  /// another spelling (a linked folder, say) is never up to date either.
+  std::set<std::pair<std::uint64_t, std::uint64_t>> unfinishedFiles;
 };
 
 /// What becomes of one row.
@@ -81,3 +86,7 @@ RowPlan PlanRow(const wxString& path, const wxString& extension, const RunRecipe
 
 /// `name` in `folder`, joined by the native separator.
 wxString InFolder(const wxString& folder, const wxString& name);
+
+/// The device and file numbers of those of `paths` that exist (on Windows the normalized
+/// full path stands for the file).
+std::set<std::pair<std::uint64_t, std::uint64_t>> UnfinishedFiles(const std::set<wxString>& paths);

@@ -50,7 +50,10 @@ RunSession::RunSession(wxFrame* frame, FileExecList* list, RunRecipe recipe,
                        ProgramTimings timings, const std::vector<long>* only,
                        UnfinishedRecord* record)
     : m_frame(frame), m_list(list), m_closingStatus(recipe.closingStatus), m_record(record) {
-  if (m_record) recipe.unfinished = m_record->Paths();
+  if (m_record) {
+    recipe.unfinished = m_record->Paths();
+    recipe.unfinishedFiles = UnfinishedFiles(recipe.unfinished);
+  }
   m_jobs = recipe.jobs;
   m_started = wxGetUTCTimeMillis();
   m_list->SetLocked(true);

@@ -123,6 +123,34 @@ TEST(RowPlan, EachRowGetsOneDecisionWordedForTheRunOrTheDryRun) {
 
 // A folder that is there but cannot be entered is not called missing: the line gives the
 // system's reason.
+// A row whose last run failed is never up to date, whichever spelling of its path lists it
+// now: through a linked folder, or with "./" (a failed run's broken output is not trusted).
+TEST(RowPlan, AnUnfinishedFileIsNeverUpToDateUnderAnyOfItsNames) {
+  ScratchDir files;
+  ASSERT_TRUE(wxMkdir(files / "real"));
+  ASSERT_TRUE(WriteBytes(files / "real/a.dvi", "dvi"));
+  ASSERT_TRUE(WriteBytes(files / "real/a.pdf", "broken"));
+  SetTime(files / "real/a.dvi", 1000);
+  SetTime(files / "real/a.pdf", 2000);  // newer: up to date by its time
+  RunRecipe recipe = PdfRecipe(true);
+  recipe.unfinished = {files / "real/a.dvi"};  // as the failed run listed it
+  recipe.unfinishedFiles = UnfinishedFiles(recipe.unfinished);
+  std::vector<wxString> spellings = {files / "real/a.dvi", files / "real/./a.dvi"};
+  if (!kOnWindows) {
+    std::filesystem::create_directory_symlink("real", NativePath(files / "link"));
+    spellings.push_back(files / "link/a.dvi");
+  }
+  for (const wxString& path : spellings) {
+    const RowPlan plan = PlanRow(path, "dvi", recipe, PlanWording::Run);
+    EXPECT_EQ(plan.kind, RowPlan::Kind::Run) << path;
+  }
+  // Not in the record: up to date.
+  recipe.unfinished.clear();
+  recipe.unfinishedFiles.clear();
+  EXPECT_EQ(PlanRow(files / "real/a.dvi", "dvi", recipe, PlanWording::Run).kind,
+            RowPlan::Kind::UpToDate);
+}
+
 TEST(RowPlan, AFolderThatCannotBeEnteredSaysWhy) {
   ScratchDir files;
   ASSERT_TRUE(WriteBytes(files / "file", "not a folder"));
