@@ -193,6 +193,8 @@ void RunSession::Finish(RunReport& report) {
     if (firstFailed < 0) firstFailed = row;
   }
   if (firstFailed >= 0) {
+    // The keyboard's cursor on it too, so that Enter opens its output.
+    m_list->FocusRow(firstFailed);
     m_list->EnsureRowVisible(firstFailed);
     m_list->ShowColumn(kColResult);  // its result, without scrolling sideways by hand
   }

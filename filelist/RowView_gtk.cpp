@@ -164,8 +164,31 @@ void RowView::FocusRow(long row) {
 }
 
 void RowView::EnsureRowVisible(long row) {
-  if (row >= 0 && row < ShownRowCount())
-    EnsureVisible(m_model->GetItem(static_cast<unsigned>(row)));
+  if (row < 0 || row >= ShownRowCount()) return;
+  // A row wholly in view stays where it is; another one is brought to the middle at once,
+  // through the vertical adjustment: GTK's own scroll animates over frames to come and can
+  // stop short of a row further down.
+  struct Rectangle {
+    int x, y, width, height;
+  };
+  static auto* newPath = GtkFunction<void*(int, int)>("gtk_tree_path_new_from_indices");
+  static auto* freePath = GtkFunction<void(void*)>("gtk_tree_path_free");
+  static auto* area = GtkFunction<void(GtkWidget*, void*, void*, Rectangle*)>(
+      "gtk_tree_view_get_background_area");
+  static auto* adjustment = GtkFunction<void*(GtkWidget*)>("gtk_scrollable_get_vadjustment");
+  static auto* value = GtkFunction<double(void*)>("gtk_adjustment_get_value");
+  static auto* page = GtkFunction<double(void*)>("gtk_adjustment_get_page_size");
+  static auto* setValue = GtkFunction<void(void*, double)>("gtk_adjustment_set_value");
+  void* vadj = adjustment ? adjustment(GtkGetTreeView()) : nullptr;
+  if (!newPath || !freePath || !area || !vadj || !value || !page || !setValue)
+    return EnsureVisible(m_model->GetItem(static_cast<unsigned>(row)));
+  void* path = newPath(static_cast<int>(row), -1);
+  Rectangle rect{};
+  area(GtkGetTreeView(), path, nullptr, &rect);  // in the rows' window, as scrolled now
+  freePath(path);
+  const double shown = page(vadj);
+  if (rect.height > 0 && rect.y >= 0 && rect.y + rect.height <= shown) return;
+  setValue(vadj, value(vadj) + rect.y - (shown - rect.height) / 2);
 }
 
 long RowView::TopRow() const {

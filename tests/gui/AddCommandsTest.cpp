@@ -199,8 +199,10 @@ TEST_F(AddFolder, ATreeComesInNameOrderBesideTheWindowAndEscEndsIt) {
   ASSERT_GE(log.size(), 2u);
   EXPECT_EQ(log[log.size() - 2], wxString(L"追加を中止しました．ここまでのファイルはリストに残ります．"));
   EXPECT_EQ(log.back(), wxString::Format(L"%ld ファイルが追加されました．", kept));
-  EXPECT_EQ(m_frame->GetUndoHistory().Size(), 1u);
-  Menu(ID_UNDO);
+  // The walk hears Esc before it opens the next folder, so it may end before any file came:
+  // then there is nothing to undo.
+  EXPECT_EQ(m_frame->GetUndoHistory().Size(), kept > 0 ? 1u : 0u);
+  if (kept > 0) Menu(ID_UNDO);
   EXPECT_EQ(Rows(List()), std::vector<wxString>{"/kept/first"});
 }
 #endif
