@@ -3,6 +3,7 @@
 #include <wx/filename.h>
 
 #include <cerrno>
+#include <chrono>
 
 #include "core/FileOps.h"
 #include "core/Messages.h"
@@ -135,8 +136,8 @@ void FolderAddSession::Collect(
 
 bool FolderAddSession::Update() {
   if (m_finished) return true;
-  // What the listing has is taken once the batches taken before are in the list; one batch
-  // goes in a turn, so the window's other work is never kept waiting long.
+  // What the listing has is taken once the batches taken before are in the list; a turn
+  // takes no more than kTurn, so the window's other work is never kept waiting long.
   bool waitForNotice = false;  // all was taken: the listing's next report comes with a notice
   if (m_pending.empty() && !m_end) {
     Mailbox<Listed>::Taken taken = m_mailbox.Take();
@@ -146,11 +147,17 @@ bool FolderAddSession::Update() {
     if (taken.done) m_end = std::move(taken.report);
   }
   if (!m_pending.empty()) {
-    FileRows batch = std::move(m_pending.front());
-    m_pending.pop_front();
-    m_added += batch.Count();
-    m_alreadyListed += m_listed.CountIn(batch);
-    m_list->Rows().AppendRows(std::move(batch));
+    // As many batches as fit in a few milliseconds, then one change of the list.
+    const auto began = std::chrono::steady_clock::now();
+    FileRows turn;
+    while (!m_pending.empty() && std::chrono::steady_clock::now() - began < kTurn) {
+      FileRows batch = std::move(m_pending.front());
+      m_pending.pop_front();
+      m_added += batch.Count();
+      m_alreadyListed += m_listed.CountIn(batch);
+      turn.AppendRows(std::move(batch));
+    }
+    m_list->Rows().AppendRows(std::move(turn));
   }
   if (!m_pending.empty() || !m_end) {
     ShowStatus(m_frame, wxString::Format(L"%ld ファイルを追加しています．（Esc で中止）", m_added));

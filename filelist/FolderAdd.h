@@ -8,6 +8,7 @@
 #include <wx/frame.h>
 
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -51,6 +52,8 @@ class FolderAddSession : public BusyWork {
   /// Files handed to the window at a time, and the most batches that may wait for it.
   static constexpr size_t kBatch = 4096;
   static constexpr size_t kMaxWaiting = 8;
+  /// How long one turn of the window may put batches into the list (at least one a turn).
+  static constexpr std::chrono::milliseconds kTurn{8};
 
  private:
   /// Lists what `each` finds (it is called with the function that adds one path and the
