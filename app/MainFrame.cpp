@@ -260,8 +260,8 @@ void vaVorUriri::OnIdle(wxIdleEvent& event) {
   // The close box, Ctrl-Q or a signal came meanwhile: the work has stopped, now quit as
   // without it (the settings are written before the window goes).
   if (m_quitAfterRun) return SaveAndQuit();
-  const std::vector<wxString> kept = m_laterStarts.TakeKept();
-  if (!kept.empty()) AddStartPaths(kept);
+  std::vector<wxString> kept = m_laterStarts.TakeKept();
+  if (!kept.empty()) AddStartPaths(std::move(kept));
 }
 
 void vaVorUriri::ListenForLaterStarts(const wxString& channel) {
@@ -278,7 +278,7 @@ void vaVorUriri::AcceptStartPaths(std::vector<wxString> paths) {
   Raise();
   RequestUserAttention(wxUSER_ATTENTION_INFO);
   if (paths.empty() || m_quitAfterRun) return;
-  if (!IsRunning()) return AddStartPaths(paths);
+  if (!IsRunning()) return AddStartPaths(std::move(paths));
   LogLine(this, wxString::Format(L"ほかの起動から %zu 個のパスを受け取りました．今の処理が終わってから追加します．",
                                  paths.size()));
   m_laterStarts.Keep(paths);

@@ -48,7 +48,7 @@ class vaVorUriri : public wxFrame {
   /// Adds the paths Kelvane was started with as one change of the list, beside the window
   /// (FolderAddSession): files as a drop adds them, a folder's files as "ディレクトリ以下を
   /// 追加" does; a path that cannot be added gets a log line with the reason.
-  void AddStartPaths(const std::vector<wxString>& paths);
+  void AddStartPaths(std::vector<wxString> paths);
   /// Listens on `channel` for the paths of a later start in the same start folder; each
   /// such start's paths come to AcceptStartPaths.
   void ListenForLaterStarts(const wxString& channel);

@@ -69,11 +69,12 @@ void vaVorUriri::AddChosenFolder(FolderAddSession::Depth depth) {
   StartBusy(std::make_unique<FolderAddSession>(this, m_fileList, m_undo, *folder, depth));
 }
 
-void vaVorUriri::AddStartPaths(const std::vector<wxString>& paths) {
+void vaVorUriri::AddStartPaths(std::vector<wxString> paths) {
   if (paths.empty()) return;
   if (IsRunning()) return m_laterStarts.Keep(paths);
   // Relative paths are taken in the start folder (the working folder may be the last row's).
-  StartBusy(std::make_unique<FolderAddSession>(this, m_fileList, m_undo, paths, m_startFolder));
+  StartBusy(
+      std::make_unique<FolderAddSession>(this, m_fileList, m_undo, std::move(paths), m_startFolder));
 }
 
 namespace {
