@@ -20,12 +20,6 @@
 namespace {
 /// How long a second start waits, in all, for the running Kelvane to take its paths.
 constexpr int kHandOverWaitMs = 3000;
-
-void Print(FILE* stream, const wxString& text) {
-  const wxScopedCharBuffer bytes = text.utf8_str();
-  fwrite(bytes.data(), 1, bytes.length(), stream);
-  fflush(stream);
-}
 }  // namespace
 
 std::vector<std::string> DndApp::s_arguments;
@@ -43,17 +37,7 @@ bool DndApp::OnInit() {
   if (!s_argumentsGiven)
     for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
   const StartArguments start = ParseStartArguments(args);
-  switch (start.action) {
-    case StartArguments::Action::Start:
-      break;
-    case StartArguments::Action::Help:
-    case StartArguments::Action::Version:
-      Print(stdout, start.text);
-      std::exit(0);
-    case StartArguments::Action::Refuse:
-      Print(stderr, start.text);
-      std::exit(2);
-  }
+  if (const std::optional<int> status = AnswerWithoutWindow(start)) std::exit(*status);
   // A Kelvane already running from this folder (so with this kelvane.ini) takes the paths
   // and comes to the front; one that does not answer in time is left alone.
   // Relative paths are taken in this start's own folder before they travel.

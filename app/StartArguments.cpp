@@ -1,5 +1,7 @@
 #include "app/StartArguments.h"
 
+#include <cstdio>
+
 #include "core/Constants.h"
 
 namespace {
@@ -36,4 +38,14 @@ StartArguments ParseStartArguments(const std::vector<wxString>& args) {
     }
   }
   return out;
+}
+
+std::optional<int> AnswerWithoutWindow(const StartArguments& start) {
+  if (start.action == StartArguments::Action::Start) return std::nullopt;
+  const bool refused = start.action == StartArguments::Action::Refuse;
+  FILE* stream = refused ? stderr : stdout;
+  const wxScopedCharBuffer bytes = start.text.utf8_str();
+  fwrite(bytes.data(), 1, bytes.length(), stream);
+  fflush(stream);
+  return refused ? 2 : 0;
 }

@@ -3,6 +3,7 @@
 
 #include <wx/string.h>
 
+#include <optional>
 #include <vector>
 
 struct StartArguments {
@@ -20,3 +21,8 @@ struct StartArguments {
 /// Reads the arguments after the program's name. "--" ends the options, so that a file
 /// whose name starts with a dash can be given after it; a lone "-" is a file name.
 StartArguments ParseStartArguments(const std::vector<wxString>& args);
+
+/// What --help, --version and a usage error do without any window: the text printed where
+/// it belongs (standard output, or standard error for a refusal) and the exit status (0,
+/// or 2). Nothing for a start.
+std::optional<int> AnswerWithoutWindow(const StartArguments& start);

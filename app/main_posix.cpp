@@ -1,7 +1,6 @@
 // Kelvane's entry on POSIX systems. The command line is read before the toolkit starts: so
 // --help, --version and a wrong option need no display (GTK's start would fail without one),
 // and file names are taken as the bytes the shell passed, also where they are not UTF-8.
-#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,14 +9,6 @@
 #include "app/StartArguments.h"
 
 wxIMPLEMENT_APP_NO_MAIN(DndApp);
-
-namespace {
-void Print(FILE* stream, const wxString& text) {
-  const wxScopedCharBuffer bytes = text.utf8_str();
-  fwrite(bytes.data(), 1, bytes.length(), stream);
-  fflush(stream);
-}
-}  // namespace
 
 int main(int argc, char** argv) {
   // Only the options are read here: names are read from their bytes once the toolkit has
@@ -29,17 +20,7 @@ int main(int argc, char** argv) {
     args.push_back(wxString::FromUTF8(argv[i]));
   }
   const StartArguments start = ParseStartArguments(args);
-  switch (start.action) {
-    case StartArguments::Action::Start:
-      break;
-    case StartArguments::Action::Help:
-    case StartArguments::Action::Version:
-      Print(stdout, start.text);
-      return 0;
-    case StartArguments::Action::Refuse:
-      Print(stderr, start.text);
-      return 2;
-  }
+  if (const std::optional<int> status = AnswerWithoutWindow(start)) return *status;
   DndApp::GiveArguments(std::move(bytes));
   // The toolkit gets the program's name only: it would drop (with a warning) a name that is
   // not in the locale's encoding, and its own options are not Kelvane's.
