@@ -49,9 +49,13 @@ TEST(RunningProgram, AGroupLeftWithOnlyUnreapedMembersCountsAsEnded) {
   RunningProgram::EndLeftovers();  // what earlier tests left is not this test's business
   std::string out;
   const ProgramTimings timings{200ms, 120s};
-  // The program's child ends at once, and the program, by then sleep, never reaps it.
+  // The program's child ends once the program has become sleep, which never reaps it. (A
+  // child that ended at once could be reaped by the shell before its exec on a loaded
+  // machine, and no zombie was left to see.)
   RunningProgram program(
-      {"/bin/sh", "-c", "echo $$; /bin/sh -c : & echo $!; exec sleep 120"},
+      {"/bin/sh", "-c",
+       "echo $$; /bin/sh -c 'until [ \"$(cat /proc/$PPID/comm)\" = sleep ]; do :; done' & "
+       "echo $!; exec sleep 120"},
       [&out](const char* data, size_t n) { out.append(data, n); }, nullptr, timings);
   const auto started = Clock::now();
   const auto lines = [&out] { return std::count(out.begin(), out.end(), '\n'); };
