@@ -84,6 +84,18 @@ await_dialog() {  # what the dialog is (for messages)
   [ -n "$dlg" ] || die "no dialog \"$1\" appeared within 20 s"
   timeout 10 xdotool windowfocus --sync "$dlg" || die "dialog \"$1\" did not take the keyboard focus"
 }
+# Presses a key that opens a dialog until one is shown: the window drops its commands while
+# it is still adding paths given to it (a later start's), as a greyed menu would.
+press_for_dialog() {  # key, what the dialog is (for messages)
+  for _ in $(seq 15); do
+    key "$1"
+    for _ in $(seq 20); do
+      [ -n "$(dialog)" ] && return 0
+      sleep 0.1
+    done
+  done
+  die "no dialog \"$2\" appeared after pressing $1 for 30 s"
+}
 # Waits until no dialog of kelvane's is shown.
 dialog_gone() {  # what the dialog is (for messages)
   for _ in $(seq 200); do
@@ -205,7 +217,7 @@ rc=0
    lnk/../x.dvi '~/t.dvi' -- -n.dvi >"$work/later.txt" 2>&1) || rc=$?
 handed_ms=$(( ($(date +%s%N) - began) / 1000000 ))
 [ "$rc" -eq 0 ] || fail "the later start ended with status $rc: $(cat "$work/later.txt")"
-key ctrl+s
+press_for_dialog ctrl+s "the list's save"
 answer "the list's save" list.txt  # the chooser opens in the start folder
 expected_list=$(printf '%s\n' "$work/files/first.dvi" "$work/files/a b.dvi" "$work/files/日本語.dvi" \
   "$work/$odd" "$work/lnk/../x.dvi" "$work/~/t.dvi" "$work/-n.dvi")
