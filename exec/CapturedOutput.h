@@ -27,12 +27,18 @@ constexpr size_t kMaxLogLine = 4096;
 /// above U+10FFFF) as U+FFFD.
 wxString LogSafe(const wxString& text);
 
-/// One output stream of a program as the log gets it: the first and the last `keep` bytes
-/// (512 KiB each by default), and how many bytes between them were dropped. Memory stays
-/// bounded whatever the program writes.
+/// What the log keeps of each output stream of a program: its first and its last 64 KiB,
+/// about a thousand lines each; a row's own output keeps about as much (its limit of 256 K
+/// characters). More only made the log pane lay out tens of thousands of lines, seconds of
+/// the window's time, for a program that floods.
+constexpr size_t kKeptOutputBytes = 64 * 1024;
+
+/// One output stream of a program as the log gets it: the first and the last `keep` bytes,
+/// and how many bytes between them were dropped. Memory stays bounded whatever the program
+/// writes.
 class BoundedCapture {
  public:
-  explicit BoundedCapture(size_t keep = 512 * 1024) : m_keep(keep) {}
+  explicit BoundedCapture(size_t keep = kKeptOutputBytes) : m_keep(keep) {}
   void Append(const char* data, size_t size);
   /// The kept lines, with one line "…（N バイト省略）…" where bytes were dropped.
   std::vector<wxString> LogLines() const;

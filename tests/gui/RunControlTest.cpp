@@ -16,6 +16,7 @@
 #include "app/InstanceChannel.h"
 #include "app/QuitSignals.h"
 #include "core/TextUtil.h"
+#include "exec/CapturedOutput.h"
 #include "exec/RunSession.h"
 #include "filelist/RowResults.h"
 #include "support/GuiSupport.h"
@@ -649,7 +650,8 @@ TEST_F(RunControl, HugeOutputReachesTheLogBounded) {
   ASSERT_NE(omitted, log.end());
   EXPECT_LE(log.size(), 100000u);
   EXPECT_EQ(log.back().Left(4), wxString(L"1 件:"));
-  // 1 MiB of output at most, each line with its time stamp.
-  EXPECT_LT(m_frame->GetLogPane()->GetLastPosition(), 3 * 1024 * 1024);
+  // The first and last kKeptOutputBytes of the output at most, each line of seq's (7 bytes
+  // with its line feed) with a time stamp of 10 characters.
+  EXPECT_LT(m_frame->GetLogPane()->GetLastPosition(), 6 * static_cast<long>(kKeptOutputBytes));
 }
 }  // namespace

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/TextUtil.h"
+#include "exec/CapturedOutput.h"
 #include "exec/Runner.h"
 #include "support/Scratch.h"
 
@@ -131,13 +132,14 @@ TEST(RunnerReports, TheRowsOwnLinesStayWithinTheirLimits) {
 }
 
 // A window that takes nothing holds a flood of log text back at kMaxPendingChars: the rows'
-// programs wait (their output is not taken from them) and memory stays bounded. Rows of
-// 1 MiB of output each (what a row's log keeps) end one after another only as the window
+// programs wait (their output is not taken from them) and memory stays bounded. Rows that
+// each write what a row's log keeps of its output end one after another only as the window
 // takes their lines.
 TEST(RunnerReports, AWindowThatTakesNothingHoldsTheFloodAtTheLimit) {
-  const size_t mib = 1u << 20;
-  const int rows = static_cast<int>(Runner::kMaxPendingChars / mib) * 3;
-  ScriptRun run(rows, "head -c 1048576 /dev/zero | tr '\\0' x | fold -w 99; : > $1.ended");
+  const size_t perRow = 2 * kKeptOutputBytes;
+  const int rows = static_cast<int>(Runner::kMaxPendingChars / perRow) * 3;
+  ScriptRun run(rows, "head -c " + std::to_string(perRow) +
+                          " /dev/zero | tr '\\0' x | fold -w 99; : > $1.ended");
   Runner runner(run.rows, run.recipe, ProgramTimings{}, [] {});
   const auto ended = [&] {
     int count = 0;
@@ -145,7 +147,7 @@ TEST(RunnerReports, AWindowThatTakesNothingHoldsTheFloodAtTheLimit) {
     return count;
   };
   // Without a take, the rows end up to about the limit's worth of text, then no more.
-  const int heldAt = static_cast<int>(Runner::kMaxPendingChars / mib) + 2;
+  const int heldAt = static_cast<int>(Runner::kMaxPendingChars / perRow) + 2;
   const auto deadline = Clock::now() + 5s;
   while (ended() < rows && Clock::now() < deadline) std::this_thread::sleep_for(20ms);
   EXPECT_LE(ended(), heldAt) << "rows ended while the window took nothing";
@@ -153,7 +155,7 @@ TEST(RunnerReports, AWindowThatTakesNothingHoldsTheFloodAtTheLimit) {
   ASSERT_TRUE(taken.last.finished);
   EXPECT_EQ(ended(), rows);
   EXPECT_LE(taken.mostCharsAtOnce,
-            Runner::kMaxPendingChars + Runner::kMaxPendingChars / 2 + 2 * mib);
+            Runner::kMaxPendingChars + Runner::kMaxPendingChars / 2 + 2 * perRow);
 }
 }  // namespace
 #endif
