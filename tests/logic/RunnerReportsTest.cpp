@@ -146,8 +146,11 @@ TEST(RunnerReports, AWindowThatTakesNothingHoldsTheFloodAtTheLimit) {
     for (const RunnerRow& row : run.rows) count += wxFileExists(row.path + ".ended") ? 1 : 0;
     return count;
   };
-  // Without a take, the rows end up to about the limit's worth of text, then no more.
-  const int heldAt = static_cast<int>(Runner::kMaxPendingChars / perRow) + 2;
+  // Without a take, the rows end up to about the limit's worth of text, then no more: the
+  // report that waits reaches the limit, and the runner may hold up to half of it more before
+  // it posts again.
+  const int heldAt =
+      static_cast<int>((Runner::kMaxPendingChars + Runner::kMaxPendingChars / 2) / perRow) + 2;
   const auto deadline = Clock::now() + 5s;
   while (ended() < rows && Clock::now() < deadline) std::this_thread::sleep_for(20ms);
   EXPECT_LE(ended(), heldAt) << "rows ended while the window took nothing";
