@@ -23,10 +23,14 @@ FileExecList::FileExecList(wxWindow* parent, wxFrame* frame, wxWindowID id,
                            const ColumnWidths& widths, const wxPoint& pos, const wxSize& size)
     : RowView(parent, id, pos, size, ColumnLayouts(widths)), m_frame(frame) {
   m_rows.OnChange([this](const RowsChange& change) {
-    if (change.kind == RowsChange::Kind::Rows)
-      ShowRows(m_rows.Count());  // the selection belongs to rows that may have moved or gone
-    else
-      ShowTexts(change.rows);
+    switch (change.kind) {
+      case RowsChange::Kind::Rows:
+        return ShowRows(m_rows.Count());  // the selection belongs to rows that may have moved or gone
+      case RowsChange::Kind::Added:
+        return ShowAddedRows(m_rows.Count());
+      case RowsChange::Kind::Texts:
+        return ShowTexts(change.rows);
+    }
   });
   SetDropTarget(new DndFile(this));
   popupShower = [this](wxMenu& menu, const wxPoint& point) { PopupMenu(&menu, point); };

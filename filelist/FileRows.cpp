@@ -72,7 +72,7 @@ FileRows& FileRows::operator=(FileRows&& other) noexcept {
 }
 
 void FileRows::Changed(RowsChange::Kind kind, std::vector<long> rows) {
-  if (kind == RowsChange::Kind::Rows) ++m_revision;
+  if (kind != RowsChange::Kind::Texts) ++m_revision;
   if (m_onChange) m_onChange(RowsChange{kind, std::move(rows)});
 }
 
@@ -103,7 +103,7 @@ void FileRows::AppendPaths(const std::vector<wxString>& paths) {
   if (paths.empty()) return;
   MakeRoom(paths.size());
   for (const wxString& path : paths) m_rows.push_back(MakeRow(path, static_cast<std::int32_t>(Count())));
-  Changed(RowsChange::Kind::Rows);
+  Changed(RowsChange::Kind::Added);
 }
 
 void FileRows::AppendRows(FileRows&& batch) {
@@ -115,7 +115,7 @@ void FileRows::AppendRows(FileRows&& batch) {
   }
   batch.m_rows.clear();
   batch.Changed(RowsChange::Kind::Rows);
-  Changed(RowsChange::Kind::Rows);
+  Changed(RowsChange::Kind::Added);
 }
 
 wxString FileRows::GetRowPath(long row) const {

@@ -26,6 +26,7 @@ struct RowsChange {
   enum class Kind {
     Texts,  ///< texts of rows changed (results, filter texts); the rows are the same
     Rows,   ///< rows were added, deleted or reordered
+    Added,  ///< rows were added after the last one; the rows before stay as they were
   };
   Kind kind = Kind::Rows;
   /// With Texts: the rows whose texts changed, or none for every row.

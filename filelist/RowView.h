@@ -56,6 +56,9 @@ class RowView : public RowViewBase {
  protected:
   /// The rows may have been added, deleted or reordered: shows `count` rows, none selected.
   void ShowRows(long count);
+  /// Rows were added after the shown ones: shows `count` rows; the rows shown before keep
+  /// their selection, focus and place.
+  void ShowAddedRows(long count);
   /// The texts of `rows` changed (of every row when none are given), the rows staying the
   /// same.
   void ShowTexts(const std::vector<long>& rows = {});

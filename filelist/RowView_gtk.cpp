@@ -245,6 +245,15 @@ void RowView::ShowRows(long count) {
   }
 }
 
+void RowView::ShowAddedRows(long count) {
+  const long shown = ShownRowCount();
+  // A new model makes GTK walk every row (about a millisecond each thousand rows, at every
+  // batch of a long add); a row told on its own costs about the same for that row only.
+  // Where more rows come than there are, or the count went down, a new model is cheaper.
+  if (count < shown || count - shown > std::max(shown, kRowsToldOneByOne)) return ShowRows(count);
+  for (long row = shown; row < count; ++row) m_model->RowAppended();
+}
+
 void RowView::ShowTexts(const std::vector<long>& rows) {
   const long count = ShownRowCount();
   if (!rows.empty() && static_cast<long>(rows.size()) <= kRowsToldOneByOne) {

@@ -75,6 +75,12 @@ void RowView::ShowRows(long count) {
   Refresh();
 }
 
+void RowView::ShowAddedRows(long count) {
+  // The system's list keeps its selection and scroll place when it gets longer.
+  SetItemCount(count);
+  Refresh();
+}
+
 void RowView::ShowTexts(const std::vector<long>& rows) {
   // The system's list asks for the texts of the rows in view when it draws them.
   if (rows.empty() || rows.size() > 64) return Refresh();

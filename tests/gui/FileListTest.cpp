@@ -75,6 +75,46 @@ TEST_F(FileList, DeleteSelectedRemovesEverySelectedRowAndCounts) {
   EXPECT_EQ(Status(), wxString("Clear 0 files."));
 }
 
+// Rows an add puts after the last one are shown as they come, in batches of any size (a few
+// told one by one, many at once), and the rows already there keep their selection and the
+// keyboard's cursor: the view is not rebuilt for them.
+TEST_F(FileList, RowsAddedAfterTheLastAreShownAndTheSelectionStays) {
+  Start();
+  const auto paths = [](int from, int count) {
+    std::vector<wxString> out;
+    for (int i = from; i < from + count; ++i) out.push_back(wxString::Format("/add/%06d.dvi", i));
+    return out;
+  };
+  List()->Rows().AppendPaths(paths(0, 3000));
+  List()->SelectRow(1);
+  List()->FocusRow(2);
+  struct Step {
+    const char* what;
+    int count;
+    bool batch;  // as a folder add hands its rows over, else as paths
+  };
+  int total = 3000;
+  for (const Step& step : {Step{"a few paths", 5, false}, Step{"a batch", 2500, true},
+                           Step{"a batch larger than the list", 20000, true}}) {
+    SCOPED_TRACE(step.what);
+    if (step.batch) {
+      FileRows batch;
+      batch.AppendPaths(paths(total, step.count));
+      List()->Rows().AppendRows(std::move(batch));
+    } else {
+      List()->Rows().AppendPaths(paths(total, step.count));
+    }
+    total += step.count;
+    ASSERT_EQ(List()->ShownRowCount(), total);
+    EXPECT_EQ(List()->ShownText(total - 1, kColPath), paths(total - 1, 1)[0]);
+    EXPECT_EQ(List()->ShownText(3000, kColPath), paths(3000, 1)[0]);
+    if (step.count <= total - step.count) {
+      EXPECT_EQ(List()->SelectedRows(), std::vector<long>{1});
+      EXPECT_EQ(List()->FocusedRow(), 2);
+    }
+  }
+}
+
 TEST_F(FileList, NamesThatAreNotUtf8KeepTheirBytes) {
   SKIP_ON_WINDOWS("Windows names are UTF-16; there are no names that are not valid text");
   Start();
