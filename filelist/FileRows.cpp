@@ -4,6 +4,7 @@
 #include <set>
 
 #include <algorithm>
+#include <iterator>
 
 #include "core/TextUtil.h"
 #include "filelist/FilterRules.h"
@@ -116,6 +117,19 @@ void FileRows::AppendRows(FileRows&& batch) {
   batch.m_rows.clear();
   batch.Changed(RowsChange::Kind::Rows);
   Changed(RowsChange::Kind::Added);
+}
+
+FileRows FileRows::TakeFront(size_t most) {
+  FileRows front;
+  if (most >= m_rows.size()) {
+    front.m_rows.swap(m_rows);
+  } else {
+    const auto end = m_rows.begin() + static_cast<std::ptrdiff_t>(most);
+    front.m_rows.assign(std::make_move_iterator(m_rows.begin()), std::make_move_iterator(end));
+    m_rows.erase(m_rows.begin(), end);
+  }
+  if (!front.m_rows.empty()) Changed(RowsChange::Kind::Rows);
+  return front;
 }
 
 wxString FileRows::GetRowPath(long row) const {

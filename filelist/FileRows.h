@@ -59,6 +59,8 @@ class FileRows {
   /// The rows of `batch` at the end, numbered as AppendPath would number them (their
   /// filter texts and results go with them); `batch` is left empty.
   void AppendRows(FileRows&& batch);
+  /// Moves the first `most` rows (or all there are) out into a FileRows of their own.
+  FileRows TakeFront(size_t most);
 
   /// The path as added, or an empty text when there is no such row.
   wxString GetRowPath(long row) const;

@@ -138,31 +138,31 @@ bool FolderAddSession::Update() {
   if (m_finished) return true;
   // What the listing has is taken once the batches taken before are in the list; a turn
   // takes no more than kTurn, so the window's other work is never kept waiting long.
-  bool waitForNotice = false;  // all was taken: the listing's next report comes with a notice
+  bool took = false;
   if (m_pending.empty() && !m_end) {
     Mailbox<Listed>::Taken taken = m_mailbox.Take();
-    waitForNotice = taken.report.batches.size() <= 1 && !taken.done;
+    took = true;
     for (FileRows& batch : taken.report.batches) m_pending.push_back(std::move(batch));
     taken.report.batches.clear();
     if (taken.done) m_end = std::move(taken.report);
   }
   if (!m_pending.empty()) {
-    // As many batches as fit in a few milliseconds, then one change of the list.
+    // As many slices as fit in a few milliseconds, each one change of the list.
     const auto began = std::chrono::steady_clock::now();
-    FileRows turn;
     while (!m_pending.empty() && std::chrono::steady_clock::now() - began < kTurn) {
-      FileRows batch = std::move(m_pending.front());
-      m_pending.pop_front();
-      m_added += batch.Count();
-      m_alreadyListed += m_listed.CountIn(batch);
-      turn.AppendRows(std::move(batch));
+      FileRows slice = m_pending.front().TakeFront(kRowsPerChange);
+      if (m_pending.front().Count() == 0) m_pending.pop_front();
+      m_added += slice.Count();
+      m_alreadyListed += m_listed.CountIn(slice);
+      m_list->Rows().AppendRows(std::move(slice));
     }
-    m_list->Rows().AppendRows(std::move(turn));
   }
   if (!m_pending.empty() || !m_end) {
     ShowStatus(m_frame, wxString::Format(L"%ld ファイルを追加しています．（Esc で中止）", m_added));
-    // The rest at the next turn; what the listing told meanwhile is taken then.
-    if (!waitForNotice) wxQueueEvent(m_frame, new wxThreadEvent(EVT_BUSY_REPORT));
+    // The rest at the next turn, and what the listing told meanwhile (its notice came while
+    // rows were still waiting here). Once all that one take gave is in the list, the
+    // listing's next report comes with a notice of its own.
+    if (!took || !m_pending.empty()) wxQueueEvent(m_frame, new wxThreadEvent(EVT_BUSY_REPORT));
     return false;
   }
   const Listed& listed = *m_end;

@@ -52,8 +52,11 @@ class FolderAddSession : public BusyWork {
   /// Files handed to the window at a time, and the most batches that may wait for it.
   static constexpr size_t kBatch = 4096;
   static constexpr size_t kMaxWaiting = 8;
-  /// How long one turn of the window may put batches into the list (at least one a turn).
+  /// How long one turn of the window may put rows into the list (at least one slice a
+  /// turn), and the rows of one slice: the view is told of each new row, which costs it
+  /// about 10-25 µs, so a whole batch would hold a turn 40-100 ms.
   static constexpr std::chrono::milliseconds kTurn{8};
+  static constexpr size_t kRowsPerChange = 256;
 
  private:
   /// Lists what `each` finds (it is called with the function that adds one path and the
