@@ -9,6 +9,7 @@
 #include "core/FileOps.h"
 #include "core/TextUtil.h"
 #include "core/NamedLines.h"
+#include "filelist/FolderAdd.h"
 #include "support/GuiSupport.h"
 #include "support/Platform.h"
 
@@ -290,6 +291,20 @@ TEST_F(AddCommands, StartPathsBecomeRowsInOneStep) {
   EXPECT_EQ(LogMessages().back(), files / L"missing.dvi" + L" を追加できません．（" +
                                       SystemReason(ENOENT) + L"）");
   EXPECT_EQ(Rows(List()), std::vector<wxString>{"/before.dvi"});
+}
+
+// Many paths given at once come in batches that take the window several turns each while
+// the listing reports more: every row arrives and the add ends (a turn that put the last
+// rows of one take in must still come back for what the listing told meanwhile).
+TEST_F(AddCommands, ManyStartPathsAllArrive) {
+  Start();
+  ScratchDir files;
+  ASSERT_TRUE(WriteBytes(files / "a.dvi", "x"));
+  const size_t count = 8 * FolderAddSession::kBatch + 5;
+  m_frame->AddStartPaths(std::vector<wxString>(count, files / "a.dvi"));
+  ASSERT_TRUE(PumpUntil([&] { return !m_frame->IsRunning(); }, 120.0)) << List()->ShownRowCount();
+  EXPECT_EQ(List()->ShownRowCount(), static_cast<long>(count));
+  EXPECT_EQ(LogMessages().back(), wxString::Format(L"%zu ファイルが追加されました．", count));
 }
 
 // A flood of paths that cannot be added (a later start's, say) names the first ones only,
