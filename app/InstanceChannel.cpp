@@ -97,14 +97,35 @@ int MillisecondsLeft(Clock::time_point deadline) {
   return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 
-void TakeHandOver(Connection& laterStart, const InstanceListener::Received& received) {
+bool ByteBudget::Take(size_t n) {
+  size_t left = m_left.load();
+  do {
+    if (left < n) return false;
+  } while (!m_left.compare_exchange_weak(left, left - n));
+  return true;
+}
+
+void TakeHandOver(Connection& laterStart, const InstanceListener::Received& received,
+                  ByteBudget* budget) {
   const auto deadline = Clock::now() + std::chrono::milliseconds(kListenerWaitMs);
+  // What this later start's bytes took of the budget goes back when it is done with.
+  struct Held {
+    ByteBudget* budget;
+    size_t bytes = 0;
+    ~Held() {
+      if (budget) budget->Give(bytes);
+    }
+  } held{budget};
   if (!laterStart.Send(std::string(1, kGreeting), deadline)) return;
   HandOverReader reader;
   std::vector<char> buffer(64 * 1024);
   for (;;) {
     const size_t n = laterStart.Receive(buffer.data(), buffer.size(), deadline);
     if (n == 0) return;
+    if (budget) {
+      if (!budget->Take(n)) return;
+      held.bytes += n;
+    }
     const HandOverReader::State state = reader.Add(buffer.data(), n);
     if (state == HandOverReader::State::kInvalid) return;
     if (state == HandOverReader::State::kIncomplete) continue;

@@ -28,17 +28,25 @@ std::optional<std::vector<wxString>> DecodeHandOver(const std::string& bytes);
 /// The most bytes a hand-over may have: a message that grows past it is dropped.
 constexpr size_t kMaxHandOverBytes = 16 * 1024 * 1024;
 /// How long the listener gives a later start that has connected to send its whole
-/// message: one that stays silent or slow is dropped then, so that it holds the later
-/// starts queued behind it no longer.
+/// message: one that stays silent or slow is dropped then. Each later start has its own
+/// wait: the listener serves several at once, so none waits behind another.
 constexpr int kListenerWaitMs = 5000;
+/// The most later starts the listener serves at once: one that connects while as many are
+/// served takes the place of the one connected longest (a real later start's hand-over
+/// takes milliseconds, so that one is silent or slow).
+constexpr int kMaxListenerClients = 16;
+/// The most bytes of messages the listener holds for all the later starts it serves
+/// together: a later start whose bytes would go past it is dropped.
+constexpr size_t kMaxListenerBytes = 2 * kMaxHandOverBytes;
 
 class InstanceListener {
  public:
   /// Takes a later start's paths: true when they are taken; false leaves them to the later
   /// start, which gets no confirmation (a window that is quitting, say).
   using Received = std::function<bool(std::vector<wxString> paths)>;
-  /// Listens on `name` on a thread of its own and calls `received` there with each second
-  /// start's paths. Listening() is false when another process already listens on it.
+  /// Listens on `name` on threads of its own and calls `received` there with each second
+  /// start's paths (from several threads at once when several later starts send at once).
+  /// Listening() is false when another process already listens on it.
   InstanceListener(const wxString& name, Received received);
   /// Stops listening; a hand-over under way is dropped.
   ~InstanceListener();

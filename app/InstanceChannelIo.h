@@ -6,6 +6,7 @@
 
 #include <wx/string.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <memory>
@@ -47,11 +48,25 @@ std::unique_ptr<InstanceListener::Impl> Listen(const wxString& name,
 /// deadline came first. One implementation per system.
 std::unique_ptr<Connection> ConnectTo(const wxString& name, Clock::time_point deadline);
 
+/// Bytes that the messages read at the same time may hold together.
+class ByteBudget {
+ public:
+  explicit ByteBudget(size_t bytes) : m_left(bytes) {}
+  /// Takes `n` bytes of it: false (and nothing taken) when fewer are left.
+  bool Take(size_t n);
+  void Give(size_t n) { m_left.fetch_add(n); }
+
+ private:
+  std::atomic<size_t> m_left;
+};
+
 /// The listener's side of one later start that has just connected: greets it, reads its
 /// paths (one message of kMaxHandOverBytes at most, by kListenerWaitMs from now), hands
 /// them to `received` and confirms. A later start that says too much or too little, or
-/// says it too late, is dropped.
-void TakeHandOver(Connection& laterStart, const InstanceListener::Received& received);
+/// says it too late, is dropped; so is one whose bytes `budget` (when given) cannot hold
+/// while others hold theirs.
+void TakeHandOver(Connection& laterStart, const InstanceListener::Received& received,
+                  ByteBudget* budget = nullptr);
 
 /// The milliseconds until `deadline`; 0 once it has passed.
 int MillisecondsLeft(Clock::time_point deadline);

@@ -1,6 +1,7 @@
 // The channel on POSIX systems: a Unix domain socket in the user's runtime folder
-// ($XDG_RUNTIME_DIR, else a folder of the user's own under /tmp), served by a thread that
-// waits on the socket and on a pipe that ends it.
+// ($XDG_RUNTIME_DIR, else a folder of the user's own under /tmp). A thread accepts the
+// later starts and serves each on a thread of its own, so that one that stays silent holds
+// no other; every wait also ends on a pipe that stops them all.
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -11,6 +12,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <list>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -64,8 +68,11 @@ bool WaitFor(int fd, short what, Clock::time_point deadline, int stop = -1) {
 /// A connected socket, closed with the object; `stop` ends its waits too.
 class SocketConnection : public channel::Connection {
  public:
-  explicit SocketConnection(int fd, int stop = -1) : m_fd(fd), m_stop(stop) {}
-  ~SocketConnection() override { close(m_fd); }
+  explicit SocketConnection(int fd, int stop = -1, bool owned = true)
+      : m_fd(fd), m_stop(stop), m_owned(owned) {}
+  ~SocketConnection() override {
+    if (m_owned) close(m_fd);
+  }
   SocketConnection(const SocketConnection&) = delete;
   SocketConnection& operator=(const SocketConnection&) = delete;
 
@@ -93,6 +100,7 @@ class SocketConnection : public channel::Connection {
  private:
   int m_fd;
   int m_stop;
+  bool m_owned;
 };
 
 class SocketListener : public InstanceListener::Impl {
@@ -117,7 +125,7 @@ class SocketListener : public InstanceListener::Impl {
       if (!stale || unlink(m_path.c_str()) != 0 || bind(m_socket, any, sizeof address) != 0)
         return;
     }
-    if (listen(m_socket, 8) != 0) {
+    if (listen(m_socket, 64) != 0) {
       unlink(m_path.c_str());
       return;
     }
@@ -140,22 +148,73 @@ class SocketListener : public InstanceListener::Impl {
   bool Listening() const override { return m_listening; }
 
  private:
+  // One later start being served, and its thread.
+  struct Client {
+    int fd;
+    bool done = false;     // its thread no longer uses the socket (under m_clientsLock)
+    bool dropped = false;  // shut down to make room for another
+    std::thread thread;
+  };
+
   void Serve() {
     for (;;) {
       pollfd waits[2] = {{m_socket, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
       if (poll(waits, 2, -1) < 0) {
         if (errno == EINTR) continue;
-        return;
+        break;
       }
-      if (waits[1].revents != 0) return;
-      const int client = accept4(m_socket, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-      if (client < 0) continue;
-      SocketConnection laterStart(client, m_wake[0]);
-      channel::TakeHandOver(laterStart, m_received);
+      if (waits[1].revents != 0) break;
+      const int fd = accept4(m_socket, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+      if (fd >= 0) Admit(fd);
     }
+    // The stop pipe ends every client's wait at once.
+    for (Client& client : m_clients) client.thread.join();
+  }
+
+  // Serves the later start on `fd` on a thread of its own, within kMaxListenerClients.
+  void Admit(int fd) {
+    int served = 0;
+    {
+      const std::lock_guard<std::mutex> hold(m_clientsLock);
+      for (auto it = m_clients.begin(); it != m_clients.end();) {
+        if (!it->done) {
+          served += it->dropped ? 0 : 1;
+          ++it;
+          continue;
+        }
+        it->thread.join();  // it has only its socket's close left to do
+        it = m_clients.erase(it);
+      }
+      if (served >= kMaxListenerClients) {
+        // The one connected longest makes room: its waits end as at its end of file.
+        for (Client& client : m_clients) {
+          if (client.done || client.dropped) continue;
+          shutdown(client.fd, SHUT_RDWR);
+          client.dropped = true;
+          break;
+        }
+      }
+      m_clients.emplace_back();
+      m_clients.back().fd = fd;
+    }
+    Client& client = m_clients.back();  // only this thread adds or removes clients
+    client.thread = std::thread([this, &client] {
+      {
+        SocketConnection laterStart(client.fd, m_wake[0], /*owned=*/false);
+        channel::TakeHandOver(laterStart, m_received, &m_budget);
+      }
+      {
+        const std::lock_guard<std::mutex> hold(m_clientsLock);
+        client.done = true;
+      }
+      close(client.fd);
+    });
   }
 
   InstanceListener::Received m_received;
+  channel::ByteBudget m_budget{kMaxListenerBytes};
+  std::mutex m_clientsLock;
+  std::list<Client> m_clients;  // the serving thread's own; `done` under m_clientsLock
   std::string m_path;
   int m_socket = -1;
   int m_wake[2] = {-1, -1};

@@ -19,6 +19,7 @@
 #include "core/Messages.h"
 #include "core/PendingLog.h"
 #include "core/StatusLine.h"
+#include "exec/Runner.h"
 #include "filelist/FileExecList.h"
 
 wxBEGIN_EVENT_TABLE(vaVorUriri, wxFrame)
@@ -116,7 +117,8 @@ vaVorUriri::~vaVorUriri() {
   m_signalCheck.Stop();
   m_laterStarts.Stop();  // no later start is taken by a window that goes
   m_busy.End();          // a run still going ends with its programs before anything else goes
-  RunningProgram::EndLeftovers();  // what a tool left running goes with Kelvane
+  // What a tool left running, in any session it made, goes with Kelvane.
+  const wxString unended = UnendedText(RunningProgram::EndLeftovers());
   // Normally the close handler has saved already; this covers a window deleted otherwise.
   wxString reason;
   const bool saved = SaveSettings(&reason);
@@ -125,7 +127,9 @@ vaVorUriri::~vaVorUriri() {
     if (replaced != m_logTarget.get()) (void)m_logTarget.release();
     m_logTarget.reset();
   }
-  // The log pane is gone now; a failed save still reaches the previous target.
+  // The log pane is gone now; what could not be ended and a failed save still reach the
+  // previous target.
+  if (!unended.empty()) wxLogWarning(wxS("%s"), unended);
   if (!saved)
     wxLogError(L"設定ファイル %s を保存できませんでした．（%s）", SettingsFilePath(m_startFolder),
                reason);

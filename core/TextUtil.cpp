@@ -2,6 +2,8 @@
 
 #include <wx/strconv.h>
 
+#include <algorithm>
+
 namespace {
 wxString MapAscii(const wxString& text, wxUniChar from, wxUniChar to, int shift) {
   wxString out;
@@ -88,4 +90,62 @@ std::vector<wxString> TextFileLines(const std::string& bytes) {
     start = end + 1;
   }
   return lines;
+}
+
+namespace {
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+}  // namespace
+
+std::string ListFileLine(const wxString& path, bool* lossy, bool* escaped) {
+  std::string line = TextFileLine(path, lossy);
+  const size_t ending = line.size() - (kWindows ? 2 : 1);
+  const std::string text = line.substr(0, ending);
+  const bool plain = text.find_first_of("\n\r") == std::string::npos &&
+                     (text.empty() || text[0] != kEscapedListLine);
+  if (plain) return line;
+  if (escaped) *escaped = true;
+  std::string out(1, kEscapedListLine);
+  for (const char c : text) {
+    if (c == '\n')
+      out += "%0A";
+    else if (c == '\r')
+      out += "%0D";
+    else if (c == '%')
+      out += "%25";
+    else
+      out += c;
+  }
+  return out + line.substr(ending);
+}
+
+std::vector<wxString> ListFileLines(const std::string& bytes) {
+  std::vector<wxString> paths = TextFileLines(bytes);
+  for (wxString& path : paths) {
+    if (path[0] != kEscapedListLine) continue;
+    // The escapes stand for bytes: they are undone on the line's own bytes, then those are
+    // read as a line of the file is.
+    const std::string line = TextFileLine(path.Mid(1));
+    const std::string text = line.substr(0, line.size() - (kWindows ? 2 : 1));
+    std::string raw;
+    for (size_t i = 0; i < text.size(); ++i) {
+      const int high = i + 2 < text.size() && text[i] == '%' ? HexValue(text[i + 1]) : -1;
+      const int low = high >= 0 ? HexValue(text[i + 2]) : -1;
+      if (low < 0) {
+        raw += text[i];
+        continue;
+      }
+      raw += static_cast<char>(high * 16 + low);
+      i += 2;
+    }
+    path = kWindows ? wxString(raw.data(), wxConvLocal, raw.size()) : FromFileNameBytes(raw);
+  }
+  paths.erase(
+      std::remove_if(paths.begin(), paths.end(), [](const wxString& p) { return p.empty(); }),
+      paths.end());
+  return paths;
 }

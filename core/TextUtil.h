@@ -27,3 +27,17 @@ std::string TextFileLine(const wxString& text, bool* lossy = nullptr);
 /// The lines of such a file, read back: LF or CR LF ends, empty lines left out; on Windows
 /// a line that is no text of the code page is left out too.
 std::vector<wxString> TextFileLines(const std::string& bytes);
+
+/// The first character of a saved list's line that holds a path in escaped form. No
+/// absolute path starts with it, on any system, so the lists of earlier versions (one path
+/// a line, no escapes) read as they did.
+constexpr char kEscapedListLine = '*';
+/// One path of a saved list: TextFileLine, but a path that a line cannot hold as it is (a
+/// line feed or a carriage return in it) or that itself starts with kEscapedListLine is
+/// written as kEscapedListLine and the path's bytes with LF as "%0A", CR as "%0D" and "%"
+/// as "%25"; `escaped` is then set.
+std::string ListFileLine(const wxString& path, bool* lossy = nullptr, bool* escaped = nullptr);
+/// The paths of a saved list: TextFileLines, each line that starts with kEscapedListLine
+/// read back from its escaped form ("%" and two hexadecimal digits stand for that byte; a
+/// "%" without them stays itself).
+std::vector<wxString> ListFileLines(const std::string& bytes);

@@ -1,10 +1,12 @@
 #include "exec/Runner.h"
 
+#include <wx/translation.h>
+
 #include <algorithm>
 #include <chrono>
 
-#include <wx/translation.h>
-
+#include "core/FileOps.h"
+#include "core/NamedLines.h"
 #include "core/SafeSave.h"
 #include "core/TextUtil.h"
 #include "exec/CapturedOutput.h"
@@ -221,6 +223,21 @@ void Runner::FinishRow(Slot& slot) {
   EndRow(row, result);
 }
 
+wxString UnendedText(const std::vector<UnendedProcess>& unended) {
+  if (unended.empty()) return wxString();
+  wxString named;
+  const size_t shown = std::min(unended.size(), NamedLines::kMaxNamed);
+  for (size_t i = 0; i < shown; ++i) {
+    const UnendedProcess& p = unended[i];
+    if (!named.empty()) named += L"，";
+    named += wxString::Format(wxS("%ld %s"), p.pid, FromFileNameBytes(p.name));
+    if (p.error != 0) named += wxString::Format(L"（%s）", SystemReason(p.error));
+  }
+  if (unended.size() > shown) named += wxString::Format(L"，ほか %zu 個", unended.size() - shown);
+  return wxString::Format(L"ツールが始めたプロセスのうち %zu 個を終わらせられませんでした：%s",
+                          unended.size(), named);
+}
+
 void Runner::Main() {
   const long rows = static_cast<long>(m_rows.size());
   m_blocks.resize(m_rows.size());
@@ -255,9 +272,17 @@ void Runner::Main() {
     }
   }
   const bool stopped = Stopping();
-  for (long row = next; row < rows; ++row) m_results.emplace_back(row, RowResult{RowOutcome::NotRun, 0});
-  if (stopped) RunningProgram::EndLeftovers();
+  for (long row = next; row < rows; ++row)
+    m_results.emplace_back(row, RowResult{RowOutcome::NotRun, 0});
   FlushBlocks();
+  // What the stopped programs left running, in any session, goes with them.
+  if (stopped) {
+    const wxString unended = UnendedText(RunningProgram::EndLeftovers(m_timings.killDelay));
+    if (!unended.empty()) {
+      m_dueChars += unended.length() + 1;
+      m_due.push_back(unended);
+    }
+  }
   m_rowLines.resize(m_rows.size());
   // The end goes with the last lines and results: a window that takes it has them all.
   m_mailbox.Finish([&](Pending& pending) {

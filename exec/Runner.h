@@ -51,6 +51,11 @@ struct RunReport {
   std::vector<std::vector<wxString>> rowLines;
 };
 
+/// The one log line for the processes a tool left that could not be ended: the first
+/// NamedLines::kMaxNamed named (process id, name and, where the system refused the signal,
+/// why), then the count of the rest. Empty when there are none.
+wxString UnendedText(const std::vector<UnendedProcess>& unended);
+
 /// How much of each row's lines a run keeps for showing one row's output afterwards.
 struct RowOutputLimits {
   static constexpr size_t kCharsPerRow = 256 * 1024;

@@ -34,6 +34,13 @@ struct ProgramTimings {
   std::chrono::milliseconds killDelay{3000};
 };
 
+/// A process that a tool started and that Stop or quitting could not end.
+struct UnendedProcess {
+  long pid = 0;
+  std::string name;  ///< the program's name as the system keeps it
+  int error = 0;     ///< why it could not be signalled (errno); 0 when it outlived SIGKILL
+};
+
 /// One outside program, started at construction and followed until it has ended.
 class RunningProgram {
  public:
@@ -64,9 +71,14 @@ class RunningProgram {
   static void WaitAny(const std::vector<RunningProgram*>& programs,
                       std::chrono::milliseconds timeout);
 
-  /// Ends every process still left in the groups of programs that have ended (a tool's
-  /// background child); called when a run is stopped and when Kelvane quits. Any thread.
-  static void EndLeftovers();
+  /// Ends every process that the programs which have ended left running, in whatever
+  /// process group or session they went (a tool's background child, a daemon it started
+  /// with setsid, and what that one started in turn); called when a run is stopped and
+  /// when Kelvane quits. SIGTERM first, SIGKILL after `killDelay`. Returns what could not
+  /// be ended (on Windows, where each program's job object ends with it, nothing). Any
+  /// thread; it waits until all is ended or given up.
+  static std::vector<UnendedProcess> EndLeftovers(
+      std::chrono::milliseconds killDelay = ProgramTimings{}.killDelay);
 
   struct Impl;
 

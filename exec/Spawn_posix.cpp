@@ -6,20 +6,20 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <map>
 #include <mutex>
 #include <set>
-#include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -29,6 +29,9 @@ extern char** environ;
 
 namespace {
 using Clock = std::chrono::steady_clock;
+// How long the processes left behind have to go after KILL before they are named as
+// processes that could not be ended (one in uninterruptible sleep, say).
+constexpr std::chrono::milliseconds kKillGrace{2000};
 
 // A descriptor that becomes readable when the process ends; -1 where there is none.
 int OpenProcessDescriptor(pid_t pid) {
@@ -50,6 +53,7 @@ struct ProcessInfo {
   char state;  // 'Z' for a zombie, 'X' for one being removed
   long parent;
   long group;
+  std::string name;  // the program's name as the system keeps it (at most 15 bytes)
 };
 
 // Calls `visit` for each process /proc tells of until it returns false; false when /proc
@@ -69,10 +73,13 @@ bool ForEachProcess(Visit visit) {
     if (n <= 0) continue;
     buf[n] = '\0';
     // "pid (name) state ppid pgrp ...": the name may hold blanks and parentheses.
+    const char* begin = std::strchr(buf, '(');
     const char* end = std::strrchr(buf, ')');
-    ProcessInfo info{static_cast<pid_t>(std::atol(entry->d_name)), 0, 0, 0};
-    if (!end || std::sscanf(end + 1, " %c %ld %ld", &info.state, &info.parent, &info.group) != 3)
+    ProcessInfo info{static_cast<pid_t>(std::atol(entry->d_name)), 0, 0, 0, std::string()};
+    if (!begin || !end || end < begin ||
+        std::sscanf(end + 1, " %c %ld %ld", &info.state, &info.parent, &info.group) != 3)
       continue;
+    info.name.assign(begin + 1, end);
     if (!visit(info)) break;
   }
   closedir(proc);
@@ -120,25 +127,42 @@ void BecomeSubreaper() {
   });
 }
 
-// Kelvane's own children other than the programs it runs: what it adopted as subreaper.
-std::vector<pid_t> AdoptedChildren() {
-  std::vector<pid_t> out;
-  const pid_t self = getpid();
+bool IsEnded(char state) { return state == 'Z' || state == 'X'; }
+
+// Every process below Kelvane that no running program holds: what the tools left behind,
+// in whatever group or session they went. A process whose parent ended came to Kelvane
+// (the subreaper), so it is found through the chain of parents like the rest. Each is
+// listed before its descendants. Empty when /proc cannot be read.
+std::vector<ProcessInfo> LeftBehind() {
+  std::vector<ProcessInfo> all;
+  // Under the lock: a program started meanwhile is in Running() before it is in /proc.
+  const std::lock_guard<std::mutex> hold(LeftoversLock());
   ForEachProcess([&](const ProcessInfo& p) {
-    if (p.parent != self) return true;
-    const std::lock_guard<std::mutex> hold(LeftoversLock());
-    if (Running().count(p.pid) == 0) out.push_back(p.pid);
+    all.push_back(p);
     return true;
   });
-  return out;
+  std::vector<ProcessInfo> below;
+  std::vector<long> parents = {getpid()};
+  while (!parents.empty()) {
+    std::vector<long> next;
+    for (const ProcessInfo& p : all) {
+      if (std::find(parents.begin(), parents.end(), p.parent) == parents.end()) continue;
+      if (p.parent == getpid() && Running().count(p.pid) != 0) continue;  // its program's own
+      below.push_back(p);
+      next.push_back(p.pid);
+    }
+    parents.swap(next);
+  }
+  return below;
 }
 
-// Whether an adopted child still runs; one that has ended is reaped here.
-bool ChildAlive(pid_t pid) {
-  for (;;) {
-    const pid_t r = waitpid(pid, nullptr, WNOHANG);
-    if (r < 0 && errno == EINTR) continue;
-    return r == 0;
+// Reaps whatever of Kelvane's own children (not its running programs) has ended.
+void ReapLeftBehind(const std::vector<ProcessInfo>& left) {
+  const pid_t self = getpid();
+  for (const ProcessInfo& p : left) {
+    if (p.parent != self || !IsEnded(p.state)) continue;
+    while (waitpid(p.pid, nullptr, WNOHANG) < 0 && errno == EINTR) {
+    }
   }
 }
 
@@ -376,34 +400,53 @@ void RunningProgram::WaitAny(const std::vector<RunningProgram*>& programs,
   if (poll(fds.data(), fds.size(), ms) < 0 && errno != EINTR) poll(nullptr, 0, 1);
 }
 
-void RunningProgram::EndLeftovers() {
+std::vector<UnendedProcess> RunningProgram::EndLeftovers(std::chrono::milliseconds killDelay) {
   std::vector<pid_t> groups;
   {
     const std::lock_guard<std::mutex> hold(LeftoversLock());
     groups.swap(Leftovers());
   }
-  // What left a program's group and was adopted once the program ended: such a process may
-  // lead a group of its own, which goes with it.
-  const std::vector<pid_t> adopted = AdoptedChildren();
+  // The groups that lost their leader first (a member may have gone where the chain of
+  // parents no longer leads), then everything below Kelvane, again and again: a process
+  // that ends hands its children to Kelvane, and one that forks while it is ended is
+  // found at the next look. TERM first; what is still there after the kill delay gets KILL.
   for (pid_t g : groups)
     if (GroupAlive(g)) kill(-g, SIGTERM);
-  for (pid_t pid : adopted) {
-    if (getpgid(pid) == pid) kill(-pid, SIGTERM);
-    kill(pid, SIGTERM);
-  }
-  const auto deadline = Clock::now() + ProgramTimings{}.killDelay;
-  for (pid_t g : groups) {
-    while (GroupAlive(g) && Clock::now() < deadline) poll(nullptr, 0, 10);
-    if (GroupAlive(g)) kill(-g, SIGKILL);
-  }
-  for (pid_t pid : adopted) {
-    while (ChildAlive(pid) && Clock::now() < deadline) poll(nullptr, 0, 10);
-    if (!ChildAlive(pid)) continue;
-    if (getpgid(pid) == pid) kill(-pid, SIGKILL);
-    kill(pid, SIGKILL);
-    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+  const auto start = Clock::now();
+  // Signalled with TERM, and with KILL; the reason a signal could not be sent.
+  std::set<pid_t> termed, killed;
+  std::map<pid_t, int> refused;
+  std::vector<ProcessInfo> running;
+  for (;;) {
+    const std::vector<ProcessInfo> left = LeftBehind();
+    ReapLeftBehind(left);
+    running.clear();
+    for (const ProcessInfo& p : left)
+      if (!IsEnded(p.state)) running.push_back(p);
+    const auto now = Clock::now();
+    const bool killing = now - start >= killDelay;
+    if (running.empty()) break;
+    // KILL has had its time too: what is left cannot be ended.
+    if (now - start >= killDelay + kKillGrace) break;
+    bool signallable = false;
+    for (const ProcessInfo& p : running) {
+      std::set<pid_t>& sent = killing ? killed : termed;
+      if (sent.insert(p.pid).second && kill(p.pid, killing ? SIGKILL : SIGTERM) != 0 &&
+          errno != ESRCH)
+        refused[p.pid] = errno;
+      if (refused.count(p.pid) == 0) signallable = true;
     }
+    if (!signallable) break;  // nothing left that a signal can reach: no use waiting
+    poll(nullptr, 0, 10);
   }
+  for (pid_t g : groups)
+    if (GroupAlive(g)) kill(-g, SIGKILL);
+  std::vector<UnendedProcess> unended;
+  for (const ProcessInfo& p : running) {
+    const auto why = refused.find(p.pid);
+    unended.push_back(UnendedProcess{p.pid, p.name, why == refused.end() ? 0 : why->second});
+  }
+  return unended;
 }
 
 std::optional<std::string> EnterableFolder(const std::string& folder, std::string* reason) {

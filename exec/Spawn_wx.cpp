@@ -278,7 +278,7 @@ void RunningProgram::WaitAny(const std::vector<RunningProgram*>& programs,
   WaitForMultipleObjects(static_cast<DWORD>(handles.size()), handles.data(), FALSE, ms);
 }
 
-void RunningProgram::EndLeftovers() {
+std::vector<UnendedProcess> RunningProgram::EndLeftovers(std::chrono::milliseconds) {
   std::vector<HANDLE> jobs;
   {
     const std::lock_guard<std::mutex> hold(LeftoversLock());
@@ -288,6 +288,7 @@ void RunningProgram::EndLeftovers() {
     TerminateJobObject(job, 1);
     CloseHandle(job);
   }
+  return {};
 }
 
 std::optional<std::string> EnterableFolder(const std::string& folder, std::string* reason) {

@@ -98,7 +98,7 @@ void vaVorUriri::OnOpenList(wxCommandEvent& WXUNUSED(event)) {
       LogLine(this, wxString::Format(L"%s を読めませんでした．（%s）", list, SystemReason(error)));
       continue;
     }
-    for (const wxString& line : TextFileLines(*bytes)) {
+    for (const wxString& line : ListFileLines(*bytes)) {
       const FileState state = StateOf(line);
       if (state.exists && !state.directory) {
         rows.push_back(line);

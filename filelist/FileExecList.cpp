@@ -104,8 +104,9 @@ int FileExecList::RemoveOtherExtensions(const wxString& extension) {
   return static_cast<int>(m_rows.RemoveOtherExtensions(extension));
 }
 
-bool FileExecList::SaveList(const wxString& path, std::vector<wxString>* lossy) {
-  return ReplaceFileContents(path, m_rows.SaveBytes(lossy));
+bool FileExecList::SaveList(const wxString& path, std::vector<wxString>* lossy,
+                            std::vector<wxString>* escaped) {
+  return ReplaceFileContents(path, m_rows.SaveBytes(lossy, escaped));
 }
 
 void FileExecList::FilterByNumber(int increment) { m_rows.FilterByNumber(increment); }

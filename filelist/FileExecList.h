@@ -37,9 +37,11 @@ class FileExecList : public RowView {
 
   /// Deletes every row whose extension is not `extension` (any case); gives the count.
   int RemoveOtherExtensions(const wxString& extension);
-  /// Writes one row path per line; true when the whole file was written. The paths the
-  /// file's code could not hold exactly go to `lossy` when given.
-  bool SaveList(const wxString& path, std::vector<wxString>* lossy = nullptr);
+  /// Writes one row path per line (FileRows::SaveBytes); true when the whole file was
+  /// written. The paths the file's code could not hold exactly go to `lossy`, those written
+  /// in escaped form to `escaped`, when given.
+  bool SaveList(const wxString& path, std::vector<wxString>* lossy = nullptr,
+                std::vector<wxString>* escaped = nullptr);
   /// Keeps the rows whose number field is a multiple of `increment` (never 0).
   void FilterByNumber(int increment);
   /// Keeps the rows whose job is not done (a failure, a stop, or never started: see

@@ -286,13 +286,15 @@ void FileRows::SortByInsertion() {
   Changed(RowsChange::Kind::Rows);
 }
 
-std::string FileRows::SaveBytes(std::vector<wxString>* lossy) const {
+std::string FileRows::SaveBytes(std::vector<wxString>* lossy,
+                                std::vector<wxString>* escaped) const {
   std::string bytes;
   for (const Row& row : m_rows) {
     const wxString path = Unpack(row.path);
-    bool changed = false;
-    bytes += TextFileLine(path, &changed);
+    bool changed = false, written = false;
+    bytes += ListFileLine(path, &changed, &written);
     if (changed && lossy) lossy->push_back(path);
+    if (written && escaped) escaped->push_back(path);
   }
   return bytes;
 }

@@ -109,9 +109,11 @@ class FileRows {
   long RemoveDuplicates(const std::function<wxString(const wxString& path)>& identity);
   bool NextSortAscending() const { return m_sortAscending; }
 
-  /// One path per line in the text file's form (TextFileLine); the paths that could not
-  /// be written exactly go to `lossy` when given.
-  std::string SaveBytes(std::vector<wxString>* lossy = nullptr) const;
+  /// One path per line in the saved list's form (ListFileLine); the paths that could not
+  /// be written exactly go to `lossy`, those written in escaped form (a line feed in the
+  /// name) to `escaped`, when given.
+  std::string SaveBytes(std::vector<wxString>* lossy = nullptr,
+                        std::vector<wxString>* escaped = nullptr) const;
 
   /// Every row and the next sort direction, for undo.
   ListSnapshot TakeSnapshot() const;

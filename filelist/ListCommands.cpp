@@ -22,8 +22,8 @@ void vaVorUriri::OnSaveList(wxCommandEvent& WXUNUSED(event)) {
       m_pickers.chooseSaveFile(this, L"ファイルリストの保存", L"テキストファイル(*.txt)|*.txt");
   if (!path) return;
   ShowStatus(this, wxFileName(*path).GetFullName());
-  std::vector<wxString> lossy;
-  const bool saved = m_fileList->SaveList(*path, &lossy);
+  std::vector<wxString> lossy, escaped;
+  const bool saved = m_fileList->SaveList(*path, &lossy, &escaped);
   wxString status =
       wxString::Format(saved ? wxS("It saves as %s.") : wxS("Error, It hasn't saved as %s."), *path);
   if (saved && !lossy.empty()) {
@@ -36,6 +36,7 @@ void vaVorUriri::OnSaveList(wxCommandEvent& WXUNUSED(event)) {
                                      lossy.size() - kMaxNamedLossy));
     status += wxString::Format(L" %zu 個のパスは文字を ? にして書きました．", lossy.size());
   }
+  if (saved) LogLines(this, EscapedListLines(escaped));
   ShowStatus(this, status);
 }
 

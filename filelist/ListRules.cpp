@@ -3,6 +3,7 @@
 #include <wx/filefn.h>
 
 #include "core/FileOps.h"
+#include "core/NamedLines.h"
 #include "core/TextUtil.h"
 #include "filelist/PathRules.h"
 
@@ -70,4 +71,27 @@ wxString PathIdentity(const wxString& path) {
   name.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
   const wxString resolved = ResolveLinks(name.GetFullPath());
   return wxFileName::IsCaseSensitive() ? resolved : resolved.Lower();
+}
+
+std::vector<wxString> EscapedListLines(const std::vector<wxString>& escaped) {
+  NamedLines lines(L"ほかに %zu 個のパスも * で始まる行に書きました．");
+  for (const wxString& path : escaped)
+    lines.Add([&] {
+      // The line as the list holds it; the name with its line ends shown as \n and \r.
+      wxString line(kEscapedListLine), shown;
+      for (const wxUniChar c : path) {
+        line += c == '\n'   ? wxString(wxS("%0A"))
+                : c == '\r' ? wxString(wxS("%0D"))
+                : c == '%'  ? wxString(wxS("%25"))
+                            : wxString(c);
+        shown += c == '\n' ? wxString(wxS("\\n")) : c == '\r' ? wxString(wxS("\\r")) : wxString(c);
+      }
+      const bool lineEnd = path.find_first_of(wxS("\n\r")) != wxString::npos;
+      return wxString::Format(lineEnd ? L"%s は名前に改行を含むので，リストに %s と書きました．"
+                                        L"（ファイルリストを開くと元の名前に戻ります）"
+                                      : L"%s は * で始まるので，リストに %s と書きました．"
+                                        L"（ファイルリストを開くと元の名前に戻ります）",
+                              shown, line);
+    });
+  return lines.Lines();
 }

@@ -4,6 +4,8 @@
 #include <wx/filename.h>
 #include <wx/string.h>
 
+#include <vector>
+
 /// The file dialog's filters for adding files: first the configured extension
 /// ("DVI ファイル(*.dvi)" for dvi), then every file, names without a dot included.
 wxString AddFilesWildcard(const wxString& extension);
@@ -27,3 +29,8 @@ bool NaturalLess(const wxString& a, const wxString& b, bool ignoreCase);
 /// What makes two rows the same file: the path with "." and ".." resolved and its links
 /// followed, in small letters where file names ignore case (Windows).
 wxString PathIdentity(const wxString& path);
+
+/// The log lines for the paths a saved list holds in escaped form (ListFileLine): each
+/// named with the line written for it, up to NamedLines::kMaxNamed, then the count of the
+/// rest. None when there are none.
+std::vector<wxString> EscapedListLines(const std::vector<wxString>& escaped);

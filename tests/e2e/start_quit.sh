@@ -234,5 +234,51 @@ pid=$first
 win=$first_win
 quit
 
+# Later starts that connect and say nothing, four times as many as the window serves at
+# once, hold no real later start: it hands over within its own deadline (no second window
+# on the same kelvane.ini), and SIGTERM still ends the window at once while they stay
+# connected. The window's channel is found in a runtime folder of this test's own.
+rm -f "$work/kelvane.ini"
+mkdir -m 700 "$work/run"
+export XDG_RUNTIME_DIR="$work/run"
+start files/first.dvi
+sock=$(ls "$work"/run/*.sock 2>/dev/null | head -n1)
+[ -S "$sock" ] || die "no channel in $work/run"
+mkfifo "$work/silent.fifo"
+python3 -c '
+import socket, sys, time
+clients = []
+for i in range(64):
+    s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    s.settimeout(20)
+    s.connect(sys.argv[1])
+    s.recv(1)  # the greeting: the window serves this one now
+    clients.append(s)
+print("connected", flush=True)
+sys.stdin.read()  # until the test is done
+' "$sock" <"$work/silent.fifo" >"$work/silent.txt" 2>&1 &
+silent=$!
+exec {hold}>"$work/silent.fifo"
+for _ in $(seq 300); do grep -q connected "$work/silent.txt" && break; kill -0 $silent 2>/dev/null || break; sleep 0.1; done
+grep -q connected "$work/silent.txt" || die "the silent later starts did not connect: $(cat "$work/silent.txt")"
+began=$(date +%s%N)
+rc=0
+(cd "$work" && timeout 60 "$kelvane" "files/a b.dvi" >"$work/later.txt" 2>&1) || rc=$?
+handed_ms=$(( ($(date +%s%N) - began) / 1000000 ))
+[ "$rc" -eq 0 ] || fail "a later start behind 64 silent ones ended with status $rc: $(cat "$work/later.txt")"
+echo "a later start behind 64 silent ones handed its paths over in $handed_ms ms"
+began=$(date +%s%N)
+kill -TERM "$pid"
+for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && die "kelvane still runs 10 s after SIGTERM with silent later starts connected"
+echo "SIGTERM ended the window in $(( ($(date +%s%N) - began) / 1000000 )) ms with the silent ones connected"
+rc=0
+wait "$pid" || rc=$?
+pid=""
+[ "$rc" -eq 0 ] || fail "kelvane ended with status $rc on SIGTERM"
+exec {hold}>&-
+wait "$silent" || true
+unset XDG_RUNTIME_DIR
+
 [ "$failures" -eq 0 ] || exit 1
 echo "kelvane started, answered its accelerators and kept its settings"

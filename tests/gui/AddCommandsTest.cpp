@@ -381,4 +381,68 @@ TEST_F(AddCommands, ASavedListOpensAgain) {
   Menu(ID_UNDO);
   EXPECT_TRUE(Rows(List()).empty());
 }
+
+// Names with a line end go through save and open as they are, each said once at the save;
+// plain names, marker-like text in them included, are written as lines of their own as
+// before. POSIX systems: Windows names hold no line ends.
+#ifndef _WIN32
+TEST_F(AddCommands, NamesWithLineEndsSurviveASavedList) {
+  Start();
+  ScratchDir files;
+  const struct {
+    const char* name;
+    bool escaped;
+  } cases[] = {
+      {"new\nline.dvi", true}, {"plain.dvi", false}, {"end\r.dvi", true},
+      {"100%0A.dvi", false},   {"*star.dvi", false}, {"two\n\nends%25.dvi", true},
+      {"caf\xe9\n.dvi", true},  // bytes that are not UTF-8
+  };
+  std::vector<wxString> saved;
+  for (const auto& c : cases) {
+    ASSERT_TRUE(WriteBytes(files / FromFileNameBytes(c.name), "x")) << c.name;
+    saved.push_back(files / FromFileNameBytes(c.name));
+  }
+  AppendRows(List(), saved);
+  const wxString listFile = files / "list.txt";
+  m_frame->GetPickers().chooseSaveFile = [&](wxWindow*, const wxString&, const wxString&) {
+    return std::optional<wxString>(listFile);
+  };
+  const size_t before = LogMessages().size();
+  Menu(ID_SAVE_LIST);
+  const std::vector<wxString> all = LogMessages();
+  const std::vector<wxString> log(all.begin() + static_cast<long>(before), all.end());
+  const std::string bytes = ReadBytes(listFile);
+  size_t named = 0;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    const std::string plain = FileNameBytes(saved[i]) + "\n";
+    // A plain name is its own line, as earlier versions wrote it.
+    EXPECT_EQ(bytes.find(plain) != std::string::npos, !cases[i].escaped);
+    if (!cases[i].escaped) continue;
+    ++named;
+    const std::string line = ListFileLine(saved[i]);
+    EXPECT_EQ(line[0], kEscapedListLine);
+    EXPECT_NE(bytes.find(line), std::string::npos);
+    const wxString written = FromFileNameBytes(line.substr(0, line.size() - 1));
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [&](const wxString& l) { return l.Contains(L" " + written + L" "); }),
+              1);
+  }
+  EXPECT_EQ(log.size(), named) << "one line for each name written escaped, nothing else";
+  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), static_cast<long>(std::size(cases)));
+
+  Menu(ID_CLEAR_LIST);
+  wxArrayString chosen;
+  chosen.push_back(listFile);
+  m_frame->GetPickers().chooseFiles = [&](wxWindow*, const wxString&, const wxString&) {
+    return std::optional<wxArrayString>(chosen);
+  };
+  const size_t opening = LogMessages().size();
+  Menu(ID_OPEN_LIST);
+  EXPECT_EQ(Rows(List()), saved);
+  const std::vector<wxString> after = LogMessages();
+  for (size_t i = opening; i < after.size(); ++i)
+    EXPECT_EQ(after[i].Find(L"を追加できません"), wxNOT_FOUND) << after[i];
+}
+#endif
 }  // namespace

@@ -179,6 +179,57 @@ TEST_F(RunControl, StopEndsTheProgramAndItsChildrenAndSkipsTheRest) {
   }
 }
 
+// A tool that starts A in a session of its own (util-linux setsid), A starting a real sleep
+// B in another: the window's Stop ends both with the run; a tool that ended by itself leaves
+// them running until the window goes, which ends them.
+TEST_F(RunControl, WhatAToolStartedWithSetsidTwiceEndsWithStopOrWithTheWindow) {
+  for (const bool stop : {true, false}) {
+    SCOPED_TRACE(stop ? "Stop" : "the tool ended by itself, then the window closed");
+    Start();
+    m_frame->SetRunTimings(
+        ProgramTimings{std::chrono::milliseconds(100), std::chrono::milliseconds(300)});
+    ScratchDir files;
+    const std::string ids = FileNameBytes(files / "ids");
+    ASSERT_TRUE(WriteBytes(files / "a.sh",
+                           "setsid sleep 300 &\n"
+                           "until [ \"$(cat /proc/$!/comm)\" = sleep ]; do sleep 0.01; done\n"
+                           "echo \"$! $$\" > '" +
+                               ids + ".tmp'\nmv '" + ids + ".tmp' '" + ids + "'\nwait\n"));
+    ASSERT_TRUE(
+        WriteBytes(files / "tool.sh",
+                   "setsid /bin/sh '" + FileNameBytes(files / "a.sh") + "' &\n" +
+                       (stop ? "wait\n" : "until [ -s '" + ids + "' ]; do sleep 0.05; done\n")));
+    Script("/bin/sh " + files / "tool.sh");
+    List()->AppendPath(files / "a.dvi");
+    pid_t a = 0, b = 0;
+    const auto both = [&] {
+      std::ifstream in(ids);
+      return in >> b >> a && Alive(a) && Alive(b);
+    };
+    if (stop) When(both, [&] { Menu(ID_STOP); });
+    Menu(ID_RUN);
+    if (stop) {
+      ASSERT_TRUE(Ready()) << "A and B were never seen running";
+      EXPECT_EQ(Column(List(), 3), (std::vector<wxString>{L"中止"}));
+    } else {
+      ASSERT_TRUE(PumpUntil(both, 20.0)) << "A and B were never seen running";
+      EXPECT_EQ(Column(List(), 3), (std::vector<wxString>{L"成功"}));
+      EXPECT_TRUE(Alive(a) && Alive(b)) << "ended with the run";
+      Close();
+    }
+    EXPECT_TRUE(Ends(a)) << "A survived";
+    EXPECT_TRUE(Ends(b)) << "B survived";
+    if (stop) {
+      const std::vector<wxString> log = LogMessages();
+      for (const wxString& line : log)
+        EXPECT_EQ(line.Find(L"終わらせられませんでした"), wxNOT_FOUND) << line;
+      Close();
+    }
+    for (const pid_t pid : {a, b})
+      if (Alive(pid)) kill(pid, SIGKILL);
+  }
+}
+
 // A stopped run in which nothing failed still points at what is left: the first row it
 // halted is selected, scrolled back into view and its result column shown, though the list
 // was scrolled to its top meanwhile.

@@ -147,6 +147,69 @@ TEST(InstanceChannel, ASilentLaterStartHoldsTheNextOneOnlyForTheListenersWait) {
       << "the silent later start is still connected";
 }
 
+// Silent later starts, many more than the listener serves at once, hold no real one: it
+// hands over within a deadline shorter than the listener's wait for any one of them, and
+// those connected longest are dropped to make room for it.
+TEST(InstanceChannel, ManySilentLaterStartsHoldNoOther) {
+  const wxString name = UniqueName();
+  Received received;
+  InstanceListener listener(name, received.Taker());
+  ASSERT_TRUE(listener.Listening());
+  constexpr int kSilent = 4 * kMaxListenerClients;
+  std::vector<std::unique_ptr<channel::Connection>> silent;
+  for (int i = 0; i < kSilent; ++i) {
+    silent.push_back(SilentLaterStart(name));
+    ASSERT_TRUE(silent.back()) << "silent later start " << i << " was not greeted";
+  }
+  const auto start = Clock::now();
+  EXPECT_TRUE(HandOverPaths(name, {L"/a.dvi"}, kListenerWaitMs / 2));
+  EXPECT_LT(MillisecondsSince(start), kListenerWaitMs / 2);
+  EXPECT_EQ(received.HandOvers(), (std::vector<std::vector<wxString>>{{L"/a.dvi"}}));
+  // The first one was dropped long ago (when the 17th came), not at its own deadline: its
+  // end is there at once.
+  char byte = 0;
+  EXPECT_EQ(silent.front()->Receive(&byte, 1, Clock::now() + milliseconds(4 * kListenerWaitMs)),
+            0u);
+  EXPECT_LT(MillisecondsSince(start), kListenerWaitMs / 2) << "ms until the first one's end";
+}
+
+// Later starts that send big messages slowly hold no more than kMaxListenerBytes together:
+// one whose bytes would go past it is dropped; once they have gone, the next one gets in.
+TEST(InstanceChannel, TheBytesOfUnfinishedMessagesAreBounded) {
+  const wxString name = UniqueName();
+  Received received;
+  InstanceListener listener(name, received.Taker());
+  ASSERT_TRUE(listener.Listening());
+  // A message's header and one long path, never ended.
+  const std::string big =
+      std::string("kelvane-paths 1\n/") + std::string(kMaxHandOverBytes - 20, 'x');
+  const auto deadline = [] { return Clock::now() + std::chrono::seconds(60); };
+  std::vector<std::unique_ptr<channel::Connection>> slow;
+  constexpr size_t kFit = kMaxListenerBytes / kMaxHandOverBytes;
+  for (size_t i = 0; i < kFit; ++i) {
+    slow.push_back(SilentLaterStart(name));
+    ASSERT_TRUE(slow.back());
+    EXPECT_TRUE(slow.back()->Send(big, deadline())) << "slow later start " << i;
+  }
+  auto over = SilentLaterStart(name);
+  ASSERT_TRUE(over);
+  const auto start = Clock::now();
+  // Dropped at the budget, not at the listener's wait: its socket ends before it has sent all.
+  const bool sent = over->Send(big, deadline());
+  char byte = 0;
+  EXPECT_TRUE(!sent || over->Receive(&byte, 1, deadline()) == 0);
+  EXPECT_LT(MillisecondsSince(start), kListenerWaitMs / 2) << "ms until the one over was dropped";
+  slow.clear();
+  over.reset();
+  // Their bytes are given back as they go: a later start gets in within its deadline.
+  const auto again = Clock::now();
+  bool handed = false;
+  while (!handed && MillisecondsSince(again) < 60000)
+    handed = HandOverPaths(name, {L"/b.dvi"}, 3000);
+  EXPECT_TRUE(handed);
+  EXPECT_EQ(received.HandOvers(), (std::vector<std::vector<wxString>>{{L"/b.dvi"}}));
+}
+
 TEST(InstanceChannel, ALaterStartWaitsForTheListenerNoLongerThanItsDeadline) {
   constexpr int kDeadlineMs = 2000;
   // A listener held by a silent later start, and one that takes the paths but does not

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 #include <wx/filefn.h>
 
+#include <string>
+#include <vector>
+
+#include "core/TextUtil.h"
 #include "filelist/ListRules.h"
 
 namespace {
@@ -97,4 +101,64 @@ TEST(NaturalLess, NumbersByValueTheRestByCharacter) {
   for (const auto& c : cases)
     EXPECT_EQ(NaturalLess(c.a, c.b, c.ignoreCase), c.less) << c.a << " < " << c.b;
 }
+
+// A saved list's lines: a name a line cannot hold as it is (a line feed or carriage return
+// in it) or one that starts with the escape's mark is written in escaped form and read back
+// as it was; every other name, marker-like text inside it included, is written as before.
+// POSIX systems: Windows names hold no line ends, and their lines end in CR LF.
+#ifndef _WIN32
+TEST(SavedList, NamesGoThroughTheListFileAndBack) {
+  const struct {
+    const char* path;
+    const char* line;  // as the list holds it
+    bool escaped;
+  } cases[] = {
+      {"/d/plain.dvi", "/d/plain.dvi\n", false},
+      {"/d/new\nline.dvi", "*/d/new%0Aline.dvi\n", true},
+      {"/d/cr\r.dvi", "*/d/cr%0D.dvi\n", true},     // a plain line would lose its CR
+      {"/d/100%0A.dvi", "/d/100%0A.dvi\n", false},  // marker-like text in a plain name
+      {"/d/*star%25.dvi", "/d/*star%25.dvi\n", false},
+      {"/d/x\n%0A%.dvi", "*/d/x%0A%250A%25.dvi\n", true},
+      {"*relative.dvi", "**relative.dvi\n", true},  // starts with the mark itself
+  };
+  std::string list;
+  std::vector<wxString> paths;
+  for (const auto& c : cases) {
+    const wxString path = FromFileNameBytes(c.path);
+    bool escaped = false;
+    EXPECT_EQ(ListFileLine(path, nullptr, &escaped), std::string(c.line)) << c.path;
+    EXPECT_EQ(escaped, c.escaped) << c.path;
+    list += ListFileLine(path);
+    paths.push_back(path);
+  }
+  EXPECT_EQ(ListFileLines(list), paths);
+}
+
+// A list written by an earlier version (one path a line, no escapes; CR LF or LF, blank
+// lines) reads as it did; a lone "%" or one without two hexadecimal digits in an escaped
+// line stays itself.
+TEST(SavedList, ListsOfEarlierVersionsReadAsBefore) {
+  const std::string old = "/a/b.dvi\r\n\n/c/%0A d.dvi\n/e/%25%zz%.dvi\n/f/*g.dvi";
+  EXPECT_EQ(ListFileLines(old), TextFileLines(old));
+  EXPECT_EQ(ListFileLines(old),
+            (std::vector<wxString>{L"/a/b.dvi", L"/c/%0A d.dvi", L"/e/%25%zz%.dvi", L"/f/*g.dvi"}));
+  EXPECT_EQ(ListFileLines("*/h/%zz%4%0a.dvi%\n*\n"), (std::vector<wxString>{L"/h/%zz%4\n.dvi%"}));
+}
+
+// Saving says which names went in escaped form: one line each, twenty at most, then the
+// count of the rest.
+TEST(SavedList, EscapedNamesAreNamedTwentyThenCounted) {
+  EXPECT_TRUE(EscapedListLines({}).empty());
+  EXPECT_EQ(EscapedListLines({L"/d/new\nline.dvi"}),
+            (std::vector<wxString>{
+                L"/d/new\\nline.dvi は名前に改行を含むので，リストに "
+                L"*/d/new%0Aline.dvi と書きました．（ファイルリストを開くと元の名前に戻ります）"}));
+  std::vector<wxString> many;
+  for (int i = 0; i < 23; ++i) many.push_back(wxString::Format(L"/d/%d\n.dvi", i));
+  const std::vector<wxString> lines = EscapedListLines(many);
+  ASSERT_EQ(lines.size(), 21u);
+  EXPECT_TRUE(lines[19].StartsWith(L"/d/19\\n.dvi ")) << lines[19];
+  EXPECT_EQ(lines[20], wxString(L"ほかに 3 個のパスも * で始まる行に書きました．"));
+}
+#endif
 }  // namespace
