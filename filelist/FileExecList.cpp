@@ -21,7 +21,9 @@ std::vector<RowView::ColumnLayout> ColumnLayouts(const ColumnWidths& widths) {
 
 FileExecList::FileExecList(wxWindow* parent, wxFrame* frame, wxWindowID id,
                            const ColumnWidths& widths, const wxPoint& pos, const wxSize& size)
-    : RowView(parent, id, pos, size, ColumnLayouts(widths)), m_frame(frame) {
+    : RowView(parent, id, pos, size, ColumnLayouts(widths),
+              std::vector<int>(kShownOrder.begin(), kShownOrder.end())),
+      m_frame(frame) {
   m_rows.OnChange([this](const RowsChange& change) {
     if (change.kind == RowsChange::Kind::Rows)
       ShowRows(m_rows.Count());  // the selection belongs to rows that may have moved or gone

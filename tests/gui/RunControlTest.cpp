@@ -15,6 +15,7 @@
 
 #include "app/InstanceChannel.h"
 #include "app/QuitSignals.h"
+#include "core/GtkLookup.h"
 #include "core/TextUtil.h"
 #include "exec/RunSession.h"
 #include "filelist/RowResults.h"
@@ -413,6 +414,58 @@ TEST_F(RunControl, EachRowShowsItsResultAndFailedRowsAreSelectedAndKept) {
   m_frame->GetExecSettings().exec = "kelvane-no-such-program";
   Menu(ID_RUN);
   EXPECT_EQ(Column(List(), 3), (std::vector<wxString>{L"起動失敗", L"起動失敗", L"起動失敗"}));
+}
+
+// At the first start's size (480 x 480) a failed row's name and result are both in view,
+// without scrolling sideways, the stored widths kept: the result is the second column. With a
+// name column wider than the window (and the view scrolled sideways before the run) the
+// names stay in view: a failure never scrolls them away.
+TEST_F(RunControl, AFailedRowsNameAndResultAreInViewAtTheDefaultSize) {
+  const struct {
+    int nameWidth;
+    int scrolledBefore;  // pixels the view was scrolled to the right before the run
+    bool resultInView;
+  } cases[] = {{380, 0, true}, {380, 150, true}, {700, 0, false}, {700, 400, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << "name column " << c.nameWidth << ", scrolled " << c.scrolledBefore);
+    Start();
+    ASSERT_EQ(m_frame->GetSize(), wxSize(480, 480));
+    ScratchDir files;
+    Script("case $1 in bad*) exit 2;; esac");
+    for (int i = 0; i < 30; ++i)
+      List()->AppendPath(files / wxString::Format(i == 20 ? "bad%02d.dvi" : "ok%02d.dvi", i));
+    List()->ResizeColumn(kColPath, c.nameWidth);
+    PumpPending();
+    if (c.scrolledBefore > 0) {
+      // As the person's scroll bar does: GTK's horizontal adjustment.
+      static auto* adjustment = GtkFunction<void*(GtkWidget*)>("gtk_scrollable_get_hadjustment");
+      static auto* setValue = GtkFunction<void(void*, double)>("gtk_adjustment_set_value");
+      ASSERT_TRUE(adjustment && setValue);
+      setValue(adjustment(List()->GtkGetTreeView()), c.scrolledBefore);
+      PumpPending();
+      ASSERT_LT(List()->CellRect(0, kColPath)->x, 0);
+    }
+    Menu(ID_RUN);
+    ASSERT_TRUE(Status().StartsWith(L"30 件: 成功 29，失敗 1，")) << Status();
+    PumpPending();
+    const wxRect view(0, 0, List()->VisibleWidth(), List()->GetClientSize().y);
+    const std::optional<wxRect> name = List()->CellRect(20, kColPath);
+    const std::optional<wxRect> result = List()->CellRect(20, kColResult);
+    ASSERT_TRUE(name && result);
+    // The name's start (and at the default widths the whole name cell) and the result.
+    EXPECT_GE(name->x, 0) << "the names were scrolled away";
+    EXPECT_GE(name->y, 0);
+    EXPECT_LE(name->GetBottom(), view.GetBottom());
+    if (c.resultInView) {
+      EXPECT_TRUE(view.Contains(*name)) << name->x << "+" << name->width << " in " << view.width;
+      EXPECT_TRUE(view.Contains(*result))
+          << result->x << "+" << result->width << " in " << view.width;
+    }
+    EXPECT_EQ(List()->ColumnWidth(kColPath), c.nameWidth);
+    EXPECT_EQ(List()->ColumnWidth(kColResult), 80);
+    Close();
+  }
 }
 
 // With two jobs the programs overlap, yet each row's lines come together, in list order.
