@@ -222,6 +222,7 @@ void Runner::FinishRow(Slot& slot) {
 }
 
 void Runner::Main() {
+  if (m_recipe.beginRun) m_recipe.beginRun();
   const long rows = static_cast<long>(m_rows.size());
   m_blocks.resize(m_rows.size());
   m_blockDone.assign(m_rows.size(), false);
