@@ -99,7 +99,8 @@ TEST_F(RunControl, ProgressShowsRowsDoneTheCurrentFileAndTheTitle) {
   EXPECT_EQ(title, wxString("Kelvane 1/3"));
   EXPECT_EQ(selected, std::vector<long>{1});
   EXPECT_EQ(m_frame->GetTitle(), wxString("Kelvane"));
-  EXPECT_EQ(Status(), wxString("Run 3 files."));  // nothing failed: the usual closing text
+  // Nothing failed: the usual closing text, then the counts.
+  EXPECT_TRUE(Status().StartsWith(L"Run 3 files.  3 件: 成功 3，失敗 0，スキップ 0（")) << Status();
   EXPECT_EQ(Column(List(), 3), (std::vector<wxString>{L"成功", L"成功", L"成功"}));
 }
 
@@ -180,8 +181,8 @@ TEST_F(RunControl, StopEndsTheProgramAndItsChildrenAndSkipsTheRest) {
 }
 
 // A stopped run in which nothing failed still points at what is left: the first row it
-// halted is selected, scrolled back into view and its result column shown, though the list
-// was scrolled to its top meanwhile.
+// halted is selected, scrolled back into view and its result column shown with the names,
+// though the list was scrolled to its top and sideways meanwhile.
 TEST_F(RunControl, AStoppedRunWithoutFailuresShowsTheFirstHaltedRow) {
   Start();
   ScratchDir files;
@@ -190,11 +191,17 @@ TEST_F(RunControl, AStoppedRunWithoutFailuresShowsTheFirstHaltedRow) {
   for (long row = 0; row < halted; ++row)
     List()->AppendPath(files / wxString::Format("r%02ld.dvi", row));
   for (const char* name : {"wait.dvi", "z1.dvi", "z2.dvi"}) List()->AppendPath(files / name);
-  // The result column starts out of view, the columns being wider than the window.
+  // The list starts scrolled sideways, the names' start out of view (the columns being wider
+  // than the window), as the person's scroll bar leaves it.
   PumpPending();
-  const std::optional<wxRect> before = List()->CellRect(0, 3);
+  static auto* adjustment = GtkFunction<void*(GtkWidget*)>("gtk_scrollable_get_hadjustment");
+  static auto* setValue = GtkFunction<void(void*, double)>("gtk_adjustment_set_value");
+  ASSERT_TRUE(adjustment && setValue);
+  setValue(adjustment(List()->GtkGetTreeView()), 150);
+  PumpPending();
+  const std::optional<wxRect> before = List()->CellRect(0, kColPath);
   ASSERT_TRUE(before);
-  ASSERT_GT(before->GetRight(), List()->VisibleWidth());
+  ASSERT_LT(before->x, 0);
   pid_t child = 0;
   // Stopped once the waiting row runs and the list shows it as the current row.
   When(
@@ -218,7 +225,9 @@ TEST_F(RunControl, AStoppedRunWithoutFailuresShowsTheFirstHaltedRow) {
   // GTK animates a scroll over the frames to come: the result is in view once it has ended.
   const bool shown = PumpUntil([&] {
     const std::optional<wxRect> result = List()->CellRect(halted, 3);
-    return result && result->x >= 0 && result->GetRight() <= List()->VisibleWidth();
+    const std::optional<wxRect> name = List()->CellRect(halted, kColPath);
+    return result && result->x >= 0 && result->GetRight() <= List()->VisibleWidth() && name &&
+           name->x >= 0;
   });
   EXPECT_TRUE(shown) << "the halted row's result is not in view; the row is "
                      << (List()->RowRect(halted) ? "in view" : "out of view") << ", the top row "
