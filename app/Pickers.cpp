@@ -12,8 +12,8 @@ wxString PathIn(const wxString& dir, const wxString& name) {
 }
 
 std::optional<wxArrayString> ChooseFiles(wxWindow* parent, const wxString& message,
-                                         const wxString& wildcard) {
-  wxFileDialog dlg(parent, message, wxString(), wxString(), wildcard, wxFD_OPEN | wxFD_MULTIPLE);
+                                         const wxString& wildcard, const wxString& folder) {
+  wxFileDialog dlg(parent, message, folder, wxString(), wildcard, wxFD_OPEN | wxFD_MULTIPLE);
   if (dlg.ShowModal() != wxID_OK) return std::nullopt;
   wxArrayString paths;
   dlg.GetPaths(paths);
@@ -33,8 +33,8 @@ std::optional<wxString> ChooseFolder(wxWindow* parent, const wxString& message,
 }
 
 std::optional<wxString> ChooseSaveFile(wxWindow* parent, const wxString& message,
-                                       const wxString& wildcard) {
-  wxFileDialog dlg(parent, message, wxString(), wxString(), wildcard,
+                                       const wxString& wildcard, const wxString& folder) {
+  wxFileDialog dlg(parent, message, folder, wxString(), wildcard,
                    wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
   if (dlg.ShowModal() != wxID_OK) return std::nullopt;
   wxString path = dlg.GetPath();

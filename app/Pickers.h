@@ -9,17 +9,19 @@
 #include <optional>
 
 struct Pickers {
-  /// Files to open (several at once); nothing when cancelled.
+  /// Files to open (several at once), starting in `folder` (empty: the working folder);
+  /// nothing when cancelled.
   std::function<std::optional<wxArrayString>(wxWindow* parent, const wxString& message,
-                                             const wxString& wildcard)>
+                                             const wxString& wildcard, const wxString& folder)>
       chooseFiles;
   /// A folder, starting in `initial`; nothing when cancelled.
   std::function<std::optional<wxString>(wxWindow* parent, const wxString& message,
                                         const wxString& initial)>
       chooseFolder;
-  /// A file name to save to (the dialog asks before replacing); nothing when cancelled.
+  /// A file name to save to (the dialog asks before replacing), starting in `folder`
+  /// (empty: the working folder); nothing when cancelled.
   std::function<std::optional<wxString>(wxWindow* parent, const wxString& message,
-                                        const wxString& wildcard)>
+                                        const wxString& wildcard, const wxString& folder)>
       chooseSaveFile;
 
   /// The toolkit's own dialogs.

@@ -139,6 +139,7 @@ StartupSettings ReadStartupSettings(const wxConfigBase& config) {
   s.exec.skip_up_to_date = Read(config, keys::kSkipUpToDate) != 0;
   s.exec.made_ext = Read(config, keys::kMadeExt);
   s.exec.notify_after = Read(config, keys::kNotifyAfter);
+  s.exec.folder_own_extension = Read(config, keys::kFolderOwnExtension) != 0;
   return s;
 }
 
@@ -157,6 +158,7 @@ void WriteStartupSettings(wxConfigBase& config, const StartupSettings& s) {
   Write(config, keys::kSkipUpToDate, s.exec.skip_up_to_date ? 1 : 0);
   Write(config, keys::kMadeExt, s.exec.made_ext);
   Write(config, keys::kNotifyAfter, s.exec.notify_after);
+  Write(config, keys::kFolderOwnExtension, s.exec.folder_own_extension ? 1 : 0);
 }
 
 bool FlushSettingsStore(wxFileConfig& config, const wxString& path, wxString* reason) {

@@ -40,6 +40,11 @@ inline const Setting<int> kJobs{wxS("jobs"), 1};
 inline const Setting<int> kSkipUpToDate{wxS("skip_up_to_date"), 0};
 // The extension of what the program makes beside its input, for the skip (empty: output_ext).
 inline const Setting<wxString> kMadeExt{wxS("made_ext"), wxString()};
+// Folder adds and the folders Kelvane is given (command line, later start, Open With) take
+// only the files of the command's extension (1), or every file (0).
+inline const Setting<int> kFolderOwnExtension{wxS("folder_own_extension"), 0};
+// The folder of the list last saved or opened (empty: the start-up folder).
+inline const Setting<wxString> kListFolder{wxS("list_folder"), wxString()};
 // A run this many seconds long or longer ends with a desktop notice (negative: never).
 inline const Setting<int> kNotifyAfter{wxS("notify_after"), 10};
 // Folders the add and copy commands remember.

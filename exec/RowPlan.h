@@ -43,8 +43,12 @@ struct RunRecipe {
   std::function<std::optional<RowJob>(const wxString& name,
                                       const std::function<void(const wxString&)>& log)>
       jobFor;
-  /// The status bar's text after a run in which nothing failed, given the row count.
-  std::function<wxString(int rows)> closingStatus;
+  /// Called on the run's thread before its first row: what the recipe learns during one run
+  /// (such as whether it told something once) starts afresh with the next. May be empty.
+  std::function<void()> beginRun;
+  /// The status bar's text after a run in which nothing failed, given the rows of the run
+  /// and how many of them were skipped (the run's counts follow it: EndStatusText).
+  std::function<wxString(int rows, int skipped)> closingStatus;
   int jobs = 1;
   bool skipUpToDate = false;
   /// Rows (their paths as listed) whose last run did not succeed: never up to date.

@@ -20,7 +20,7 @@ RunRecipe vaVorUriri::RunCommandRecipe() const {
       job.upToDateOutput = OutputNameFor(name, settings.SkipOutputExt());
     return job;
   };
-  recipe.closingStatus = [](int rows) { return wxString::Format(wxS("Run %d files."), rows); };
+  recipe.closingStatus = [](int rows, int) { return wxString::Format(wxS("Run %d files."), rows); };
   recipe.jobs = EffectiveJobs(settings.jobs, wxThread::GetCPUCount());
   recipe.skipUpToDate = settings.SkipsUpToDate();
   return recipe;

@@ -46,6 +46,14 @@ wxString SummaryText(const RunSummary& r) {
                           r.failed, r.skipped, ElapsedText(r.elapsedMs));
 }
 
+wxString EndStatusText(const RunSummary& summary,
+                       const std::function<wxString(int rows, int skipped)>& closing) {
+  if (summary.failed > 0 || summary.stopped) return SummaryText(summary);
+  const wxString text = closing(summary.rows, summary.skipped);
+  if (summary.rows == 0) return text;
+  return text + wxS("  ") + SummaryText(summary);
+}
+
 RunSession::RunSession(wxFrame* frame, FileExecList* list, RunRecipe recipe,
                        ProgramTimings timings, const std::vector<long>* only,
                        UnfinishedRecord* record)
@@ -198,10 +206,7 @@ void RunSession::Finish(RunReport& report) {
     m_list->EnsureRowVisible(firstFailed);
     m_list->ShowColumn(kColResult);  // its result, without scrolling sideways by hand
   }
-  if (summary.failed > 0 || summary.stopped)
-    ShowStatus(m_frame, SummaryText(summary));
-  else
-    ShowStatus(m_frame, m_closingStatus(m_rows));
+  ShowStatus(m_frame, EndStatusText(summary, m_closingStatus));
   if (m_notice && m_rows > 0 && WantsEndNotice(summary.elapsedMs, m_noticeAfter))
     m_notice(SummaryText(summary));
 }

@@ -34,6 +34,11 @@ struct RunSummary {
 /// "%d 件: 成功 %d，失敗 %d，スキップ %d（%s）", with "，中止 %d" before the time when
 /// any row was halted.
 wxString SummaryText(const RunSummary& summary);
+/// The status bar's text at the end of a run: after a failure or a stop the summary; after
+/// any other run `closing` (the recipe's text, given the rows and those skipped) and the
+/// summary after it; for a run over no rows `closing` alone.
+wxString EndStatusText(const RunSummary& summary,
+                       const std::function<wxString(int rows, int skipped)>& closing);
 /// An elapsed time as the summary shows it: "3.4秒", "1分12秒", "2時間0分5秒".
 wxString ElapsedText(long long ms);
 
@@ -88,7 +93,7 @@ class RunSession : public BusyWork {
   std::deque<wxString> m_lines;  // taken from the runner, not yet shown
   RunReport m_last;              // the newest progress; its end, once the run is over
   wxString m_title;
-  std::function<wxString(int)> m_closingStatus;
+  std::function<wxString(int rows, int skipped)> m_closingStatus;
   wxLongLong m_started;
   long m_shownRow = -1;
   std::vector<long> m_listRows;  // the list row of each row run

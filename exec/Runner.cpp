@@ -239,6 +239,7 @@ wxString UnendedText(const std::vector<UnendedProcess>& unended) {
 }
 
 void Runner::Main() {
+  if (m_recipe.beginRun) m_recipe.beginRun();
   const long rows = static_cast<long>(m_rows.size());
   m_blocks.resize(m_rows.size());
   m_blockDone.assign(m_rows.size(), false);

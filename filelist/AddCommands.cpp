@@ -42,7 +42,7 @@ void vaVorUriri::AppendAddedRows(const std::vector<wxString>& paths) {
 void vaVorUriri::OnAddFiles(wxCommandEvent& WXUNUSED(event)) {
   ShowStatus(this, wxS("File Open Dialog"));
   const auto paths = m_pickers.chooseFiles(this, L"ファイルリストにファイルを追加",
-                                           AddFilesWildcard(m_execSettings.extension));
+                                           AddFilesWildcard(m_execSettings.extension), wxString());
   if (!paths) return;
   AppendAddedRows(std::vector<wxString>(paths->begin(), paths->end()));
 }
@@ -66,15 +66,16 @@ void vaVorUriri::AddChosenFolder(FolderAddSession::Depth depth) {
 
   // A folder that cannot be opened is reported by the toolkit, and nothing changes.
   if (!wxDir(*folder).IsOpened()) return;
-  StartBusy(std::make_unique<FolderAddSession>(this, m_fileList, m_undo, *folder, depth));
+  StartBusy(std::make_unique<FolderAddSession>(this, m_fileList, m_undo, *folder, depth,
+                                               m_execSettings.FolderExtension()));
 }
 
 void vaVorUriri::AddStartPaths(std::vector<wxString> paths) {
   if (paths.empty()) return;
   if (IsRunning()) return m_laterStarts.Keep(paths);
   // Relative paths are taken in the start folder (the working folder may be the last row's).
-  StartBusy(
-      std::make_unique<FolderAddSession>(this, m_fileList, m_undo, std::move(paths), m_startFolder));
+  StartBusy(std::make_unique<FolderAddSession>(this, m_fileList, m_undo, std::move(paths),
+                                               m_startFolder, m_execSettings.FolderExtension()));
 }
 
 namespace {
@@ -86,8 +87,10 @@ constexpr size_t kMaxListBytes = 64 * 1024 * 1024;
 void vaVorUriri::OnOpenList(wxCommandEvent& WXUNUSED(event)) {
   ShowStatus(this, wxS("File Open Dialog"));
   const auto lists = m_pickers.chooseFiles(
-      this, L"ファイルリストを開く", L"テキストファイル(*.txt)|*.txt|全てのファイル(*.*)|*");
+      this, L"ファイルリストを開く", L"テキストファイル(*.txt)|*.txt|全てのファイル(*.*)|*",
+      ListDialogFolder(Read(*m_config, keys::kListFolder), m_startFolder));
   if (!lists) return;
+  if (!lists->empty()) Write(*m_config, keys::kListFolder, wxFileName(lists->back()).GetPath());
   std::vector<wxString> rows;
   NamedLines skipped(L"ほかに %zu 行を追加しませんでした．");
   for (const wxString& list : *lists) {

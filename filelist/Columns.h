@@ -23,6 +23,12 @@ inline const std::array<ColumnFacts, kColumnCount> kColumns = {{
     {L"結果", wxALIGN_LEFT, &keys::kColResultWidth},
 }};
 
+/// The order the list shows the columns in, left to right: the result right after the name,
+/// so that a window of the default size shows a row's name and result side by side. (The
+/// columns keep their names, their widths' keys and their order in kColumns.)
+inline constexpr std::array<int, kColumnCount> kShownOrder = {
+    {kColPath, kColResult, kColExtension, kColFilter}};
+
 /// The column widths, one a column in the order of kColumns.
 using ColumnWidths = std::array<int, kColumnCount>;
 

@@ -21,7 +21,9 @@ std::vector<RowView::ColumnLayout> ColumnLayouts(const ColumnWidths& widths) {
 
 FileExecList::FileExecList(wxWindow* parent, wxFrame* frame, wxWindowID id,
                            const ColumnWidths& widths, const wxPoint& pos, const wxSize& size)
-    : RowView(parent, id, pos, size, ColumnLayouts(widths)), m_frame(frame) {
+    : RowView(parent, id, pos, size, ColumnLayouts(widths),
+              std::vector<int>(kShownOrder.begin(), kShownOrder.end())),
+      m_frame(frame) {
   m_rows.OnChange([this](const RowsChange& change) {
     switch (change.kind) {
       case RowsChange::Kind::Rows:

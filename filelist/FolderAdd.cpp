@@ -16,15 +16,19 @@
 #include "filelist/PathRules.h"
 
 FolderAddSession::FolderAddSession(wxFrame* frame, FileExecList* list, UndoHistory& undo,
-                                   const wxString& folder, Depth depth)
+                                   const wxString& folder, Depth depth,
+                                   const wxString& onlyExtension)
     : m_frame(frame),
       m_list(list),
       m_step(std::make_unique<UndoStep>(undo, list->Rows())),
       m_listed(list->Rows()),
       m_mailbox([frame] { wxQueueEvent(frame, new wxThreadEvent(EVT_BUSY_REPORT)); }, kMaxWaiting) {
-  Start([this, folder, depth] {
+  Start([this, folder, depth, onlyExtension] {
     Collect(
-        [&](const std::function<bool(const wxString&)>& add, NamedLines& unreadable) {
+        [&](const std::function<bool(const wxString&)>& addAny, NamedLines& unreadable) {
+          const auto add = [&](const wxString& path) {
+            return TakesFolderFile(path, onlyExtension) ? addAny(path) : !m_stop.load();
+          };
           if (depth == Depth::Folder) {
             ListFolderFiles(folder, [&](const wxString& name) { return add(FolderEntryPath(folder, name)); });
             return;
@@ -42,14 +46,15 @@ FolderAddSession::FolderAddSession(wxFrame* frame, FileExecList* list, UndoHisto
 }
 
 FolderAddSession::FolderAddSession(wxFrame* frame, FileExecList* list, UndoHistory& undo,
-                                   std::vector<wxString> paths, const wxString& base)
+                                   std::vector<wxString> paths, const wxString& base,
+                                   const wxString& onlyExtension)
     : m_frame(frame),
       m_list(list),
       m_step(std::make_unique<UndoStep>(undo, list->Rows())),
       m_listed(list->Rows()),
       m_quietWhenEmpty(true),
       m_mailbox([frame] { wxQueueEvent(frame, new wxThreadEvent(EVT_BUSY_REPORT)); }, kMaxWaiting) {
-  Start([this, paths = std::move(paths), base] {
+  Start([this, paths = std::move(paths), base, onlyExtension] {
     Collect(
         [&](const std::function<bool(const wxString&)>& add, NamedLines& cannot) {
           for (const wxString& given : paths) {
@@ -61,17 +66,21 @@ FolderAddSession::FolderAddSession(wxFrame* frame, FileExecList* list, UndoHisto
             } else if (!state.directory) {
               if (!add(path)) return;
             } else {
-              // A folder gives the files directly inside it, as "ディレクトリ以下を追加" does.
-              bool stopped = false;
+              // A folder gives the files directly inside it, as "ディレクトリ以下を追加" does,
+              // in the order "名前順に並べ替え" puts them.
+              std::vector<wxString> files;
               const bool listed = ListFolderFiles(path, [&](const wxString& entry) {
-                stopped = !add(FolderEntryPath(path, entry));
-                return !stopped;
+                const wxString file = FolderEntryPath(path, entry);
+                if (TakesFolderFile(file, onlyExtension)) files.push_back(file);
+                return !m_stop.load();
               });
-              if (stopped) return;
               if (!listed) {
                 const int error = errno;
                 cannot.Add([&] { return wxString::Format(L"%s を追加できません．（%s）", given, SystemReason(error)); });
               }
+              SortFolderFiles(files);
+              for (const wxString& file : files)
+                if (!add(file)) return;
             }
           }
         },

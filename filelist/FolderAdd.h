@@ -28,15 +28,18 @@ class FolderAddSession : public BusyWork {
  public:
   enum class Depth { Folder, Tree };
   /// Starts listing the files of `folder` (hidden ones too): its own files in the system's
-  /// order, or with `Tree` every file under it as WalkFolderTree gives them. The list is
-  /// locked until the add ends. Returns at once.
+  /// order, or with `Tree` every file under it as WalkFolderTree gives them; with
+  /// `onlyExtension` only the files of that extension (TakesFolderFile). The list is locked
+  /// until the add ends. Returns at once.
   FolderAddSession(wxFrame* frame, FileExecList* list, UndoHistory& undo, const wxString& folder,
-                   Depth depth = Depth::Folder);
-  /// Starts adding `paths` (relative ones taken in `base`): a file as it is, a folder's own
-  /// files as Depth::Folder lists them; a path that cannot be added is logged with the
-  /// system's reason (NamedLines). Nothing is logged of the count when nothing was added.
+                   Depth depth = Depth::Folder, const wxString& onlyExtension = wxString());
+  /// Starts adding `paths` (relative ones taken in `base`) in their order: a file as it is, a
+  /// folder's own files in natural name order (SortFolderFiles), with `onlyExtension` only
+  /// those of that extension; a path that cannot be added is logged with the system's
+  /// reason (NamedLines). Nothing is logged of the count when nothing was added.
   FolderAddSession(wxFrame* frame, FileExecList* list, UndoHistory& undo,
-                   std::vector<wxString> paths, const wxString& base);
+                   std::vector<wxString> paths, const wxString& base,
+                   const wxString& onlyExtension = wxString());
   /// A listing still going stops; what was added stays, as one undo step.
   ~FolderAddSession() override;
   FolderAddSession(const FolderAddSession&) = delete;

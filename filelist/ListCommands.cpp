@@ -19,11 +19,13 @@ constexpr size_t kMaxNamedLossy = 20;
 void vaVorUriri::OnSaveList(wxCommandEvent& WXUNUSED(event)) {
   ShowStatus(this, wxS("File Save Dialog"));
   const auto path =
-      m_pickers.chooseSaveFile(this, L"ファイルリストの保存", L"テキストファイル(*.txt)|*.txt");
+      m_pickers.chooseSaveFile(this, L"ファイルリストの保存", L"テキストファイル(*.txt)|*.txt",
+                               ListDialogFolder(Read(*m_config, keys::kListFolder), m_startFolder));
   if (!path) return;
   ShowStatus(this, wxFileName(*path).GetFullName());
   std::vector<wxString> lossy, escaped;
   const bool saved = m_fileList->SaveList(*path, &lossy, &escaped);
+  if (saved) Write(*m_config, keys::kListFolder, wxFileName(*path).GetPath());
   wxString status =
       wxString::Format(saved ? wxS("It saves as %s.") : wxS("Error, It hasn't saved as %s."), *path);
   if (saved && !lossy.empty()) {

@@ -2,6 +2,8 @@
 
 #include <wx/filefn.h>
 
+#include <algorithm>
+
 #include "core/FileOps.h"
 #include "core/NamedLines.h"
 #include "core/TextUtil.h"
@@ -21,6 +23,21 @@ wxString FolderEntryPath(const wxString& folder, const wxString& name) {
 wxString CopyTargetFor(const wxString& folder, const wxString& source, wxPathFormat format) {
   const std::optional<RowPathParts> parts = SplitRowPath(source, format);
   return FolderEntryPath(folder, parts ? parts->name : source);
+}
+
+bool TakesFolderFile(const wxString& path, const wxString& onlyExtension) {
+  return onlyExtension.empty() || RowExtensionOf(path).IsSameAs(onlyExtension, false);
+}
+
+wxString ListDialogFolder(const wxString& remembered, const wxString& startFolder) {
+  return !remembered.empty() && wxDirExists(remembered) ? remembered : startFolder;
+}
+
+void SortFolderFiles(std::vector<wxString>& paths) {
+  const bool ignoreCase = !wxFileName::IsCaseSensitive();
+  std::stable_sort(paths.begin(), paths.end(), [ignoreCase](const wxString& a, const wxString& b) {
+    return NaturalLess(a, b, ignoreCase);
+  });
 }
 
 namespace {

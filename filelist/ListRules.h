@@ -26,6 +26,19 @@ wxString CopyTargetFor(const wxString& folder, const wxString& source,
 /// ignored when `ignoreCase` (but deciding between otherwise equal paths).
 bool NaturalLess(const wxString& a, const wxString& b, bool ignoreCase);
 
+/// Whether a file a folder add found goes into the list when folder adds take only files of
+/// `onlyExtension` (no dot; empty: every file): its extension (RowExtensionOf) is that one,
+/// in any letter case.
+bool TakesFolderFile(const wxString& path, const wxString& onlyExtension);
+
+/// The files of one folder in the order "名前順に並べ替え" gives them (NaturalLess, letter
+/// case ignored where file names ignore it).
+void SortFolderFiles(std::vector<wxString>& paths);
+
+/// The folder the save and open-list dialogs start in: `remembered` (the folder of the list
+/// last saved or opened) while it is a folder, else `startFolder`.
+wxString ListDialogFolder(const wxString& remembered, const wxString& startFolder);
+
 /// What makes two rows the same file: the path with "." and ".." resolved and its links
 /// followed, in small letters where file names ignore case (Windows).
 wxString PathIdentity(const wxString& path);

@@ -19,8 +19,10 @@ class RowView : public RowViewBase {
     wxAlignment align;  // wxALIGN_LEFT or wxALIGN_CENTER
     int width;
   };
+  /// `columns` in the order of their numbers (`col` below); `shownOrder` the numbers in the
+  /// order the control shows them, left to right (empty: as numbered).
   RowView(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
-          const std::vector<ColumnLayout>& columns);
+          const std::vector<ColumnLayout>& columns, const std::vector<int>& shownOrder = {});
 
   /// The rows the control shows now, and the text of a cell as the control gets it.
   long ShownRowCount() const;
@@ -50,7 +52,9 @@ class RowView : public RowViewBase {
   /// The width of the rows' visible part, in the coordinates of CellRect.
   int VisibleWidth() const;
   /// Scrolls sideways, when needed, so that column `col` is in view (its right edge first
-  /// when it does not fit). The column widths stay as they are.
+  /// when it does not fit), but never so far that the start of the rows (the first column
+  /// shown) leaves the view: a row's name stays in view with its result. The column widths
+  /// stay as they are.
   void ShowColumn(int col);
 
  protected:

@@ -24,6 +24,14 @@ GdkRect VisibleTreeRect(GtkWidget* treeView) {
   return rect;
 }
 
+/// The column of the model's column `col` (the tree view shows them in another order).
+wxDataViewColumn* ColumnAt(const wxDataViewCtrl* view, int col) {
+  for (unsigned pos = 0; pos < view->GetColumnCount(); ++pos)
+    if (wxDataViewColumn* column = view->GetColumn(pos))
+      if (static_cast<int>(column->GetModelColumn()) == col) return column;
+  return nullptr;
+}
+
 /// The sibling before `window` (the last one after the first) that Tab stops at.
 wxWindow* PreviousTabStop(wxWindow* window) {
   const wxWindowList& siblings = window->GetParent()->GetChildren();
@@ -57,16 +65,22 @@ class RowModel : public wxDataViewVirtualListModel {
 };
 
 RowView::RowView(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
-                 const std::vector<ColumnLayout>& columns)
+                 const std::vector<ColumnLayout>& columns, const std::vector<int>& shownOrder)
     : RowViewBase(parent, id, pos, size, wxDV_MULTIPLE) {
   m_model = new RowModel(this, static_cast<unsigned>(columns.size()));
   AssociateModel(m_model);
   m_model->DecRef();
-  for (size_t i = 0; i < columns.size(); ++i) {
-    const ColumnLayout& layout = columns[i];
+  // Appended in the order shown, each bound to its column of the model (its number).
+  std::vector<int> order = shownOrder;
+  if (order.size() != columns.size()) {
+    order.clear();
+    for (size_t i = 0; i < columns.size(); ++i) order.push_back(static_cast<int>(i));
+  }
+  for (int col : order) {
+    const ColumnLayout& layout = columns[static_cast<size_t>(col)];
     auto* renderer = new wxDataViewTextRenderer(wxS("string"), wxDATAVIEW_CELL_INERT, layout.align);
     // A width of its own keeps GTK's fixed row height, so only the rows in view are asked for.
-    AppendColumn(new wxDataViewColumn(layout.title, renderer, static_cast<unsigned>(i),
+    AppendColumn(new wxDataViewColumn(layout.title, renderer, static_cast<unsigned>(col),
                                       layout.width, layout.align, wxDATAVIEW_COL_RESIZABLE));
   }
   Bind(wxEVT_DATAVIEW_COLUMN_HEADER_CLICK, [this](wxDataViewEvent&) { HeaderClicked(); });
@@ -114,7 +128,7 @@ wxString RowView::ShownText(long row, int col) const {
 int RowView::ColumnCount() const { return static_cast<int>(GetColumnCount()); }
 
 wxString RowView::ColumnTitle(int col) const {
-  const wxDataViewColumn* column = GetColumn(static_cast<unsigned>(col));
+  const wxDataViewColumn* column = ColumnAt(this, col);
   return column ? column->GetTitle() : wxString();
 }
 
@@ -122,14 +136,14 @@ int RowView::ColumnWidth(int col) const {
   // The width given or dragged to: GTK's allocated width would grow the last column with a
   // wide window, and is 0 before the first layout.
   static auto* fixed = GtkFunction<int(GtkWidget*)>("gtk_tree_view_column_get_fixed_width");
-  const wxDataViewColumn* column = GetColumn(static_cast<unsigned>(col));
+  const wxDataViewColumn* column = ColumnAt(this, col);
   if (!column) return 0;
   const int width = fixed ? fixed(column->GetGtkHandle()) : -1;
   return width > 0 ? width : column->GetWidth();
 }
 
 void RowView::ResizeColumn(int col, int width) {
-  if (wxDataViewColumn* column = GetColumn(static_cast<unsigned>(col))) column->SetWidth(width);
+  if (wxDataViewColumn* column = ColumnAt(this, col)) column->SetWidth(width);
 }
 
 std::vector<long> RowView::SelectedRows() const {
@@ -205,7 +219,7 @@ std::optional<wxRect> RowView::RowRect(long row) const {
 }
 
 std::optional<wxRect> RowView::CellRect(long row, int col) const {
-  const wxDataViewColumn* column = GetColumn(static_cast<unsigned>(col));
+  const wxDataViewColumn* column = ColumnAt(this, col);
   if (!column || row < 0 || row >= ShownRowCount()) return std::nullopt;
   const wxRect rect = GetItemRect(m_model->GetItem(static_cast<unsigned>(row)), column);
   if (rect.height == 0) return std::nullopt;

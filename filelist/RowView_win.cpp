@@ -2,12 +2,18 @@
 #include "filelist/RowView.h"
 
 RowView::RowView(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
-                 const std::vector<ColumnLayout>& columns)
+                 const std::vector<ColumnLayout>& columns, const std::vector<int>& shownOrder)
     : RowViewBase(parent, id, pos, size, wxLC_REPORT | wxLC_VIRTUAL) {
   for (size_t i = 0; i < columns.size(); ++i)
     InsertColumn(static_cast<long>(i), columns[i].title,
                  columns[i].align == wxALIGN_CENTER ? wxLIST_FORMAT_CENTRE : wxLIST_FORMAT_LEFT,
                  columns[i].width);
+  // The columns stay numbered as inserted; the list view shows them in `shownOrder`.
+  if (shownOrder.size() == columns.size()) {
+    wxArrayInt order;
+    for (int col : shownOrder) order.push_back(col);
+    SetColumnsOrder(order);
+  }
   Bind(wxEVT_LIST_COL_CLICK, [this](wxListEvent&) { HeaderClicked(); });
   Bind(wxEVT_LIST_ITEM_RIGHT_CLICK, [this](wxListEvent& event) { RowMenuAsked(event.GetPoint()); });
   Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent&) { RowActivated(); });

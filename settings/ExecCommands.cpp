@@ -10,6 +10,7 @@ void vaVorUriri::OnExecSettings(wxCommandEvent& WXUNUSED(event)) {
                      m_execSettings.output_ext, m_execSettings.output_pipe, wxDefaultPosition);
   dialog->SetRunOptions(m_execSettings.jobs, m_execSettings.skip_up_to_date);
   dialog->SetMadeExt(m_execSettings.made_ext);
+  dialog->SetFolderOwnExtension(m_execSettings.folder_own_extension);
   if (dialog->ShowModal() == wxID_OK) {
     m_execSettings.exec = dialog->GetExec();
     m_execSettings.option = dialog->GetOption();
@@ -19,6 +20,7 @@ void vaVorUriri::OnExecSettings(wxCommandEvent& WXUNUSED(event)) {
     m_execSettings.jobs = dialog->GetJobs();
     m_execSettings.skip_up_to_date = dialog->GetSkipUpToDate();
     m_execSettings.made_ext = dialog->GetMadeExt();
+    m_execSettings.folder_own_extension = dialog->GetFolderOwnExtension();
     LogLine(this, wxString());
     ReportExecSettings();
     ReportRunOptions();
@@ -41,4 +43,6 @@ void vaVorUriri::ReportRunOptions() {
   if (s.jobs != 1) LogLine(this, wxString::Format(L"同時実行数   : %d", s.jobs));
   if (!s.made_ext.empty()) LogLine(this, wxString::Format(L"作成拡張子   : %s", s.made_ext));
   if (s.SkipsUpToDate()) LogLine(this, L"出力が新しければスキップします．");
+  if (s.folder_own_extension)
+    LogLine(this, wxString::Format(L"フォルダからは %s ファイルだけ追加します．", s.extension));
 }

@@ -69,6 +69,14 @@ ExecDialog::ExecDialog(wxWindow* parent, const wxString& exec, const wxString& o
   }
   browse->MoveAfterInTabOrder(m_execText);  // Tab goes from the program to its "..."
   boxSizer->Add(grid, 0, 0, 0);
+  // Beside the extension it keeps to; Tab reaches it after the fields above it.
+  m_folderOwnExtension =
+      new wxCheckBox(this, wxID_ANY, wxString(L"フォルダからは実行拡張子のファイルだけ追加"));
+  m_folderOwnExtension->MoveAfterInTabOrder(m_outputPipeText);
+  m_folderOwnExtension->SetToolTip(
+      wxString(L"ディレクトリ以下を追加，サブフォルダも含めて追加と，起動時や「このアプリで開く」で"
+               L"渡されたフォルダから，実行拡張子のファイルだけをリストに加えます．"));
+  boxSizer->Add(m_folderOwnExtension, 0, wxALL, 5);
   top->Add(boxSizer, 0, 0, 0);
 
   auto* runBox = new wxStaticBoxSizer(wxVERTICAL, this, wxString(L"実行方法"));

@@ -28,6 +28,9 @@ class ExecDialog : public wxDialog {
   void SetRunOptions(int jobs, bool skipUpToDate);
   int GetJobs() const { return m_jobs->GetValue(); }
   bool GetSkipUpToDate() const { return m_skipUpToDate->GetValue(); }
+  /// Whether folder adds take only files of the extension.
+  void SetFolderOwnExtension(bool only) { m_folderOwnExtension->SetValue(only); }
+  bool GetFolderOwnExtension() const { return m_folderOwnExtension->GetValue(); }
   /// The extension of the file the program makes beside its input, for the skip.
   void SetMadeExt(const wxString& ext);
   wxString GetMadeExt() const;
@@ -41,6 +44,7 @@ class ExecDialog : public wxDialog {
   wxSpinCtrl* GetJobsField() const { return m_jobs; }
   wxCheckBox* GetSkipUpToDateField() const { return m_skipUpToDate; }
   wxTextCtrl* GetMadeExtField() const { return m_madeExtText; }
+  wxCheckBox* GetFolderOwnExtensionField() const { return m_folderOwnExtension; }
   /// The line that says why the skip is off; shown only then.
   wxStaticText* GetSkipNote() const { return m_skipNote; }
 
@@ -58,6 +62,7 @@ class ExecDialog : public wxDialog {
   wxTextCtrl* m_outputPipeText;
   wxSpinCtrl* m_jobs;
   wxCheckBox* m_skipUpToDate;
+  wxCheckBox* m_folderOwnExtension;
   wxTextCtrl* m_madeExtText;
   wxStaticText* m_skipNote;
 

@@ -17,17 +17,21 @@ struct ExecSettings {
   /// A run that took at least this many seconds ends with a desktop notice when Kelvane's
   /// window is not the active one; negative: never.
   int notify_after = 10;
+  /// Folder adds, and the folders Kelvane is given, take only files of `extension`.
+  bool folder_own_extension = false;
 
   /// The extension of the output the up-to-date skip looks at; empty when there is none.
   wxString SkipOutputExt() const { return made_ext.empty() ? output_ext : made_ext; }
   /// Whether rows are skipped as up to date: asked for, with an output to look at.
   bool SkipsUpToDate() const { return skip_up_to_date && !SkipOutputExt().empty(); }
+  /// The extension the folder adds keep to; empty: every file.
+  wxString FolderExtension() const { return folder_own_extension ? extension : wxString(); }
 
   bool operator==(const ExecSettings& o) const {
     return exec == o.exec && option == o.option && extension == o.extension &&
            output_ext == o.output_ext && output_pipe == o.output_pipe && jobs == o.jobs &&
            skip_up_to_date == o.skip_up_to_date && made_ext == o.made_ext &&
-           notify_after == o.notify_after;
+           notify_after == o.notify_after && folder_own_extension == o.folder_own_extension;
   }
 };
 

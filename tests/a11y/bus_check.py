@@ -98,18 +98,19 @@ def main():
         wait_for("the status bar saying what was added", lambda: "30" in status.name)
         print(f"status after the start: {status.name}")
 
-        # The list: a table of 30 rows and 4 named columns, each cell named by its text.
+        # The list: a table of 30 rows and 4 named columns, each cell named by its text; the
+        # result right after the name.
         table_object = wait_for("the file list as a table", lambda: find(frame, pyatspi.ROLE_TABLE)[0])
         table = table_object.queryTable()
         wait_for("30 rows in the table", lambda: table.nRows == 30)
         headers = [table.getColumnDescription(c) for c in range(table.nColumns)]
-        if headers != ["ファイル名", "拡張子", "フィルター", "結果"]:
+        if headers != ["ファイル名", "結果", "拡張子", "フィルター"]:
             fail(f"the table's columns are {headers}")
         first = [table.getAccessibleAt(0, c).name for c in range(4)]
-        if first != [paths[0], "DVI", "", ""]:
+        if first != [paths[0], "", "DVI", ""]:
             fail(f"the first row reads {first}")
         # A cell read before the run, read again after it: its text follows the row's result.
-        bad_result = table.getAccessibleAt(9, 3)
+        bad_result = table.getAccessibleAt(9, 1)
         print(f"the bus shows a {table.nRows} x {table.nColumns} table, columns {headers}, "
               f"first row {first}")
 
@@ -153,7 +154,7 @@ def main():
         print(f"status after the run: {summary}")
         if not summary.startswith("30 件: 成功 27，失敗 3"):
             fail(f"the summary reads {summary!r}")
-        results = [table.getAccessibleAt(r, 3).name for r in (0, 9)]
+        results = [table.getAccessibleAt(r, 1).name for r in (0, 9)]
         if results != ["成功", "失敗 1"] or bad_result.name != "失敗 1":
             fail(f"the results read {results}, the cell read before the run {bad_result.name!r}")
         selected = [r for r in range(30) if table.isRowSelected(r)]

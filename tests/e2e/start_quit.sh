@@ -119,7 +119,8 @@ dialog_gone "the filter"
 quit
 defaults=(position_x=100 position_y=100 size_x=480 size_y=480
   col_file_width=380 col_ext_width=50 col_filter_width=150 col_result_width=80
-  exec=dvipdfm option= extension=dvi output_ext= output_pipe= jobs=1 skip_up_to_date=0 made_ext= notify_after=10)
+  exec=dvipdfm option= extension=dvi output_ext= output_pipe= jobs=1 skip_up_to_date=0 made_ext= notify_after=10
+  folder_own_extension=0)
 expect_ini "${defaults[@]}"
 
 # SIGTERM, SIGINT and SIGHUP (a logout, `kill`) end Kelvane as Ctrl-Q does: settings saved,
@@ -150,7 +151,8 @@ start nosuch.dvi
 [ "$(geometry)" = "230 140 640 420" ] || fail "second start at '$(geometry)', expected '230 140 640 420'"
 quit
 [ -s "$work/stdout.txt" ] && fail "kelvane printed: $(cat "$work/stdout.txt")"
-expect_ini "${edited[@]}" col_result_width=80 jobs=1 skip_up_to_date=0 made_ext= notify_after=10
+expect_ini "${edited[@]}" col_result_width=80 jobs=1 skip_up_to_date=0 made_ext= notify_after=10 \
+  folder_own_extension=0
 
 answer() {  # what the dialog is (for messages), text to type
   await_dialog "$1"
@@ -279,6 +281,24 @@ pid=""
 exec {hold}>&-
 wait "$silent" || true
 unset XDG_RUNTIME_DIR
+
+# A folder on the command line comes in natural name order (as "名前順に並べ替え" puts
+# it); with folder_own_extension=1 in kelvane.ini only its files of the command's extension.
+mkdir -p "$work/sorted"
+for n in f10.dvi f2.dvi f1.tex f1.dvi c.log f11.dvi f3.dvi f20.tex; do touch "$work/sorted/$n"; done
+for own in 0 1; do
+  printf '%s\n' extension=dvi "folder_own_extension=$own" >"$work/kelvane.ini"
+  rm -f "$work/sorted$own.txt"
+  start sorted
+  press_for_dialog ctrl+s "the list's save"
+  answer "the list's save" "sorted$own.txt"
+  for _ in $(seq 100); do [ -s "$work/sorted$own.txt" ] && break; sleep 0.1; done
+  if [ "$own" = 0 ]; then names=(c.log f1.dvi f1.tex f2.dvi f3.dvi f10.dvi f11.dvi f20.tex)
+  else names=(f1.dvi f2.dvi f3.dvi f10.dvi f11.dvi); fi
+  [ "$(cat "$work/sorted$own.txt" 2>/dev/null)" = "$(printf "$work/sorted/%s\n" "${names[@]}")" ] ||
+    fail "the folder given with folder_own_extension=$own: $(cat "$work/sorted$own.txt" 2>/dev/null)"
+  quit
+done
 
 [ "$failures" -eq 0 ] || exit 1
 echo "kelvane started, answered its accelerators and kept its settings"

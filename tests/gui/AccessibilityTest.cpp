@@ -38,6 +38,7 @@ TEST_F(Accessibility, SettingsFieldsAreNamedByTheirLabelsAndTabFollowsThem) {
       {dialog.GetExtensionField(), L"拡張子", true},
       {dialog.GetOutputExtField(), L"出力拡張子", true},
       {dialog.GetOutputPipeField(), L"出力パイプ", true},
+      {dialog.GetFolderOwnExtensionField(), L"フォルダからは実行拡張子のファイルだけ追加", false},
       {dialog.GetJobsField(), L"同時実行数", true},
       {dialog.GetSkipUpToDateField(), L"出力が新しければスキップ", false},
       {dialog.GetMadeExtField(), L"作成される出力の拡張子", true},

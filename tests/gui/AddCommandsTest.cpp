@@ -7,9 +7,10 @@
 
 #include "app/Settings.h"
 #include "core/FileOps.h"
-#include "core/TextUtil.h"
 #include "core/NamedLines.h"
+#include "core/TextUtil.h"
 #include "filelist/FolderAdd.h"
+#include "filelist/FolderListing.h"
 #include "support/GuiSupport.h"
 #include "support/Platform.h"
 
@@ -36,7 +37,7 @@ TEST_F(AddCommands, ChosenFilesBecomeRowsAtTheEnd) {
   wxArrayString chosen;
   for (const char* path : {"/data/b.dvi", "/data/a.dvi", "/other/c.jpg"}) chosen.push_back(path);
   m_frame->GetPickers().chooseFiles = [&](wxWindow* parent, const wxString& message,
-                                          const wxString& wildcard) {
+                                          const wxString& wildcard, const wxString&) {
     calls.push_back({parent, message, wildcard});
     return std::optional<wxArrayString>(chosen);
   };
@@ -56,7 +57,7 @@ TEST_F(AddCommands, ChosenFilesBecomeRowsAtTheEnd) {
   // Cancelled: nothing added, nothing logged, the status bar keeps the dialog's text.
   m_frame->GetExecSettings().extension = "";
   m_frame->GetPickers().chooseFiles = [&](wxWindow* parent, const wxString& message,
-                                          const wxString& wildcard) {
+                                          const wxString& wildcard, const wxString&) {
     calls.push_back({parent, message, wildcard});
     return std::optional<wxArrayString>();
   };
@@ -345,14 +346,16 @@ TEST_F(AddCommands, ASavedListOpensAgain) {
   }
   AppendRows(List(), saved);
   const wxString listFile = files / "list.txt";
-  m_frame->GetPickers().chooseSaveFile = [&](wxWindow*, const wxString&, const wxString&) {
+  m_frame->GetPickers().chooseSaveFile = [&](wxWindow*, const wxString&, const wxString&,
+                                             const wxString&) {
     return std::optional<wxString>(listFile);
   };
   Menu(ID_SAVE_LIST);
   Menu(ID_CLEAR_LIST);
   wxArrayString chosen;
   chosen.push_back(listFile);
-  m_frame->GetPickers().chooseFiles = [&](wxWindow*, const wxString& message, const wxString&) {
+  m_frame->GetPickers().chooseFiles = [&](wxWindow*, const wxString& message, const wxString&,
+                                          const wxString&) {
     EXPECT_EQ(message, wxString(L"ファイルリストを開く"));
     return std::optional<wxArrayString>(chosen);
   };
@@ -445,4 +448,87 @@ TEST_F(AddCommands, NamesWithLineEndsSurviveASavedList) {
     EXPECT_EQ(after[i].Find(L"を追加できません"), wxNOT_FOUND) << after[i];
 }
 #endif
+}  // namespace
+
+namespace {
+// A folder given from outside (the command line, a later start, Open With: all reach
+// AddStartPaths) comes in the order "名前順に並べ替え" gives, the given paths in their own
+// order; with folder_own_extension only the files of the command's extension come from it,
+// and from the folder adds too, while a file given by name always comes.
+class FolderOrder : public AddFolder {
+ protected:
+  // More names than a system could list in this order by chance.
+  void MakeFiles() {
+    for (int i = 1; i <= 12; ++i)
+      for (const char* ext : {"dvi", "tex"})
+        ASSERT_TRUE(WriteBytes(m_files / wxString::Format("f%d.%s", i, ext), "x"));
+    ASSERT_TRUE(WriteBytes(m_files / "g.DVI", "x"));
+    ASSERT_TRUE(WriteBytes(m_other / "z.log", "x"));
+  }
+  // The folder's files (of `ext`, or all) in natural order.
+  std::vector<wxString> Sorted(const wxString& ext) const {
+    std::vector<wxString> out;
+    for (int i = 1; i <= 12; ++i)
+      for (const char* e : {"dvi", "tex"})
+        if (ext.empty() || ext == e) out.push_back(m_files / wxString::Format("f%d.%s", i, e));
+    out.push_back(m_files / "g.DVI");
+    return out;
+  }
+  ScratchDir m_files, m_other;
+};
+
+TEST_F(FolderOrder, FoldersFromOutsideComeInNameOrderTrimmedWhenAsked) {
+  MakeFiles();
+  // The fixture shows the fault: the system lists the folder in another order.
+  std::vector<wxString> listed;
+  ListFolderFiles(m_files.Path(), [&](const wxString& name) {
+    listed.push_back(m_files / name);
+    return true;
+  });
+  std::vector<wxString> naturalAll = Sorted("");
+  ASSERT_NE(listed, naturalAll);
+  std::sort(listed.begin(), listed.end());
+  std::vector<wxString> sortedAll = naturalAll;
+  std::sort(sortedAll.begin(), sortedAll.end());
+  ASSERT_EQ(listed, sortedAll);
+
+  const struct {
+    bool ownExtension;
+    std::vector<wxString> folderRows;
+  } cases[] = {{false, naturalAll}, {true, Sorted("dvi")}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ownExtension);
+    Start();
+    m_frame->GetExecSettings().folder_own_extension = c.ownExtension;
+    // A file given by name comes whatever its extension, before and after the folder.
+    m_frame->AddStartPaths({m_other / "z.log", m_files.Path(), m_files / "f3.tex"});
+    ASSERT_TRUE(PumpUntil([&] { return !m_frame->IsRunning(); }, 60.0));
+    std::vector<wxString> expected = {m_other / "z.log"};
+    expected.insert(expected.end(), c.folderRows.begin(), c.folderRows.end());
+    expected.push_back(m_files / "f3.tex");
+    EXPECT_EQ(Rows(List()), expected);
+
+    // The folder adds keep to the extension as well (in the system's order).
+    for (int command : {ID_ADD_FOLDER, ID_ADD_TREE}) {
+      Menu(ID_CLEAR_LIST);
+      AnswerFolder(m_files.Path());
+      Menu(command);
+      std::vector<wxString> rows = Rows(List());
+      std::sort(rows.begin(), rows.end());
+      std::vector<wxString> want = c.folderRows;
+      std::sort(want.begin(), want.end());
+      EXPECT_EQ(rows, want) << command;
+    }
+    Close();
+  }
+  // The setting lives in kelvane.ini, off unless set.
+  ASSERT_TRUE(wxRemoveFile(*m_start / "kelvane.ini"));
+  Start();
+  EXPECT_FALSE(m_frame->GetExecSettings().folder_own_extension);
+  m_frame->GetExecSettings().folder_own_extension = true;
+  Close();
+  Start();
+  EXPECT_TRUE(m_frame->GetExecSettings().folder_own_extension);
+  EXPECT_EQ(m_frame->GetConfig()->Read(keys::kFolderOwnExtension.key, -1L), 1L);
+}
 }  // namespace

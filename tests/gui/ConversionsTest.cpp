@@ -3,8 +3,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "core/TextUtil.h"
+#include "exec/PostScriptInput.h"
 #include "support/GuiSupport.h"
 #include "support/Platform.h"
 
@@ -240,33 +244,160 @@ TEST_F(Conversions, RealConvertWritesLevelTwoEpsBesideEachImage) {
                        L" を実行中．．．"));
     EXPECT_TRUE(Logged(L"d.eps は入力ファイルと同じ名前になります．スキップします．"));
     EXPECT_FALSE(Logged(L"終了コード 1 でエラー終了しました．"));
-    EXPECT_EQ(Status(), wxString(L"3ファイル処理しました．"));
+    // d.eps was skipped: two files processed, then the counts.
+    EXPECT_TRUE(Status().StartsWith(L"2ファイル処理しました．  3 件: 成功 2，失敗 0，スキップ 1（"))
+        << Status();
     Close();
   }
 }
 
-TEST_F(Conversions, EpsToPngShowsConvertsOwnRefusal) {
+// A small EPS picture, `width` by `height` points, black.
+std::string SmallEps(int width, int height) {
+  return "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 " + std::to_string(width) + " " +
+         std::to_string(height) + "\n0 0 " + std::to_string(width) + " " + std::to_string(height) +
+         " rectfill\nshowpage\n%%EOF\n";
+}
+
+// A PNG file's width and height (its IHDR chunk), or nothing for anything else.
+std::optional<std::pair<int, int>> PngSize(const std::string& bytes) {
+  if (bytes.size() < 24 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return std::nullopt;
+  const auto number = [&](size_t at) {
+    int n = 0;
+    for (size_t i = at; i < at + 4; ++i) n = n * 256 + static_cast<unsigned char>(bytes[i]);
+    return n;
+  };
+  return std::make_pair(number(16), number(20));
+}
+
+// Where the system's ImageMagick may not read PostScript (Debian's policy.xml, left as it
+// is), EPS → PNG and PostScript → EPS2 go through Ghostscript; other input stays convert's.
+TEST_F(Conversions, PostScriptInputGoesThroughGhostscriptWhereThePolicyForbidsIt) {
+  SKIP_ON_WINDOWS("ImageMagick for Windows is not installed in the wine prefix");
+  if (!wxFileExists("/usr/bin/convert") || !wxFileExists("/usr/bin/gs"))
+    GTEST_SKIP() << "ImageMagick or Ghostscript is not installed";
+  if (PolicyLetsRead(ConvertPolicyListing("/usr/bin/convert"), "EPS"))
+    GTEST_SKIP() << "this system's ImageMagick may read PostScript: convert converts it itself";
+  struct Case {
+    int command;
+    std::vector<std::pair<const char*, std::string>> files;  // name, bytes
+    const wchar_t* ghostscriptRun;  // the logged line of the first Ghostscript row
+    const wchar_t* status;
+  };
+  const Case cases[] = {
+      {ID_CONVERT_EPS_PNG,
+       {{"fig 50%.eps", SmallEps(20, 10)}, {"-c.eps", SmallEps(20, 10)}, {"b.png", "png"}},
+       L"/usr/bin/gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -dEPSCrop -dTextAlphaBits=4 "
+       L"-dGraphicsAlphaBits=4 -r72 '-sOutputFile=fig 50%%.png' -f 'fig 50%.eps' を実行中．．．",
+       L"2ファイル処理しました．  3 件: 成功 2，失敗 0，スキップ 1（"},
+      {ID_CONVERT_RLE_EPS2,
+       {{"doc.ps", SmallEps(20, 10)}, {"e.eps", SmallEps(20, 10)}, {"p.ppm", SmallPpm()}},
+       L"/usr/bin/gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=eps2write '-sOutputFile=doc.eps' -f "
+       L"doc.ps を実行中．．．",
+       L"2ファイル処理しました．  3 件: 成功 2，失敗 0，スキップ 1（"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    Start();
+    ScratchDir files;
+    for (const auto& [name, bytes] : c.files) {
+      ASSERT_TRUE(WriteBytes(files / name, bytes));
+      List()->AppendPath(files / name);
+    }
+    Menu(c.command);
+    EXPECT_TRUE(Logged(c.ghostscriptRun));
+    EXPECT_TRUE(Status().StartsWith(c.status)) << Status();
+    for (const wxString& line : LogMessages()) {
+      EXPECT_FALSE(line.Contains("security policy")) << line;
+      EXPECT_NE(line, PostScriptRefusedMessage());
+    }
+    if (c.command == ID_CONVERT_EPS_PNG) {
+      // 20 × 10 points at 72 dots per inch: 20 × 10 pixels.
+      for (const char* png : {"fig 50%.png", "-c.png"})
+        EXPECT_EQ(PngSize(ReadBytes(files / png)), std::make_pair(20, 10)) << png;
+      EXPECT_TRUE(
+          Logged(L"/usr/bin/gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -dEPSCrop "
+                 L"-dTextAlphaBits=4 -dGraphicsAlphaBits=4 -r72 '-sOutputFile=-c.png' -f "
+                 L"./-c.eps を実行中．．．"));
+    } else {
+      EXPECT_EQ(ReadBytes(files / "doc.eps").substr(0, 23), "%!PS-Adobe-3.0 EPSF-3.0");
+      EXPECT_EQ(ReadBytes(files / "p.eps").substr(0, 10), "%!PS-Adobe");  // convert's
+      EXPECT_TRUE(Logged(L"/usr/bin/convert -compress RLE p.ppm EPS2:p.eps を実行中．．．"));
+      EXPECT_EQ(ReadBytes(files / "e.eps"), SmallEps(20, 10));  // its own name: skipped
+    }
+    Close();
+  }
+}
+
+// Without Ghostscript the rows fail with convert's own refusal, and each run says once, in
+// Japanese, why and what to do.
+TEST_F(Conversions, WithoutGhostscriptEachRunSaysOnceWhatToDo) {
   SKIP_ON_WINDOWS("ImageMagick for Windows is not installed in the wine prefix");
   if (!wxFileExists("/usr/bin/convert")) GTEST_SKIP() << "ImageMagick is not installed";
+  if (PolicyLetsRead(ConvertPolicyListing("/usr/bin/convert"), "EPS"))
+    GTEST_SKIP() << "this system's ImageMagick may read PostScript: nothing to say";
+  ScratchDir onlyConvert;
+  std::filesystem::create_symlink("/usr/bin/convert", NativePath(onlyConvert / "convert"));
+  wxSetEnv("PATH", onlyConvert.Path());
   Start();
   ScratchDir files;
-  ASSERT_TRUE(WriteBytes(files / "c.eps",
-                         "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 10 10\n"
-                         "0 0 10 10 rectfill\nshowpage\n"));
-  List()->AppendPath(files / "c.eps");
+  for (const char* name : {"c.eps", "d.eps"}) {
+    ASSERT_TRUE(WriteBytes(files / name, SmallEps(10, 10)));
+    List()->AppendPath(files / name);
+  }
   List()->AppendPath(files / "b.png");
-  Menu(ID_CONVERT_EPS_PNG);
-  const std::vector<wxString> log = LogMessages();
-  ASSERT_GE(log.size(), 4u);
-  EXPECT_EQ(log[1], wxString(L"/usr/bin/convert c.eps PNG:c.png を実行中．．．"));
-  // Debian's policy forbids reading EPS: convert says so on its standard error.
-  bool refusal = false;
-  for (const wxString& line : log) refusal = refusal || line.Contains("security policy");
-  EXPECT_TRUE(refusal);
-  EXPECT_TRUE(Logged(L"終了コード 1 でエラー終了しました．"));
-  EXPECT_EQ(log[log.size() - 2], wxString(L"ファイルの拡張子(png)が異なります．スキップします．"));
-  EXPECT_TRUE(Status().StartsWith(L"2 件: 成功 0，失敗 1，スキップ 1（")) << Status();
-  EXPECT_FALSE(wxFileExists(files / "c.png"));
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    m_frame->GetLogPane()->Clear();
+    Menu(run == 0 ? ID_CONVERT_EPS_PNG : ID_CONTINUE);
+    const std::vector<wxString> log = LogMessages();
+    EXPECT_EQ(std::count(log.begin(), log.end(), PostScriptRefusedMessage()), 1);
+    EXPECT_TRUE(Logged(onlyConvert / L"convert c.eps PNG:c.png を実行中．．．"));
+    // Debian's policy forbids reading EPS: convert says so on its standard error.
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(),
+                            [](const wxString& line) { return line.Contains("security policy"); }));
+    EXPECT_TRUE(Logged(L"終了コード 1 でエラー終了しました．"));
+    EXPECT_FALSE(wxFileExists(files / "c.png"));
+  }
+  EXPECT_TRUE(Status().StartsWith(L"2 件: 成功 0，失敗 2，スキップ 0（")) << Status();
+}
+
+// The status bar at the end of every clean run: the command's own text (a conversion counts
+// the files it processed, not those it skipped), then the run's counts.
+TEST_F(Conversions, EveryCleanRunEndsWithItsCountsInTheStatusBar) {
+  ToolInStartFolder("record-args", "convert");
+  ScratchDir recordDir;
+  wxSetEnv("KELVANE_RECORD", recordDir / "record");
+  Start();
+  struct Case {
+    int command;
+    std::vector<const char*> rows;
+    const wchar_t* status;
+  };
+  const Case cases[] = {
+      {ID_RUN, {"a.dvi", "b.dvi", "c.tex"}, L"Run 3 files.  3 件: 成功 2，失敗 0，スキップ 1（"},
+      {ID_CONVERT_EPS_PNG,
+       {"1.eps", "1.png", "2.eps", "2.png", "3.eps", "3.png", "4.eps", "4.png", "5.eps", "5.png"},
+       L"5ファイル処理しました．  10 件: 成功 5，失敗 0，スキップ 5（"},
+      {ID_CONVERT_LZW_EPS2,
+       {"a.ppm", "b.eps"},
+       L"1ファイル処理しました．  2 件: 成功 1，失敗 0，スキップ 1（"},
+      {ID_JPEG2EPS, {"a.png"}, L"0ファイル処理しました．  1 件: 成功 0，失敗 0，スキップ 1（"},
+  };
+  m_frame->GetExecSettings() = ExecSettings{"/bin/sh", "-c 'exit 0' sh", "dvi", "", ""};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    ScratchDir files;
+    Menu(ID_CLEAR_LIST);
+    for (const char* row : c.rows) {
+      ASSERT_TRUE(WriteBytes(files / row, "x"));
+      List()->AppendPath(files / row);
+    }
+    Menu(c.command);
+    EXPECT_TRUE(Status().StartsWith(c.status)) << Status();
+    EXPECT_TRUE(Status().EndsWith(wxS("  ") + LogMessages().back()))
+        << "the counts are the summary logged: " << LogMessages().back();
+  }
+  wxUnsetEnv("KELVANE_RECORD");
 }
 
 TEST_F(Conversions, AnEmptyListCountsNoFiles) {

@@ -19,7 +19,7 @@ class Keys : public FrameTest {
     Start();
     for (int i = 0; i < n; ++i) List()->AppendPath(wxString::Format("/r/%d", i));
     Pickers& p = m_frame->GetPickers();
-    p.chooseFiles = [this](wxWindow*, const wxString& message, const wxString&) {
+    p.chooseFiles = [this](wxWindow*, const wxString& message, const wxString&, const wxString&) {
       m_asked.push_back("files: " + message);
       return std::optional<wxArrayString>();
     };
@@ -27,7 +27,8 @@ class Keys : public FrameTest {
       m_asked.push_back("folder: " + message);
       return std::optional<wxString>();
     };
-    p.chooseSaveFile = [this](wxWindow*, const wxString& message, const wxString&) {
+    p.chooseSaveFile = [this](wxWindow*, const wxString& message, const wxString&,
+                              const wxString&) {
       m_asked.push_back("save: " + message);
       return std::optional<wxString>();
     };

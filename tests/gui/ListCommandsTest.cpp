@@ -333,7 +333,8 @@ class SaveList : public FrameTest {
  protected:
   void AnswerSave(std::optional<wxString> answer) {
     m_frame->GetPickers().chooseSaveFile = [this, answer](wxWindow* parent, const wxString& message,
-                                                          const wxString& wildcard) {
+                                                          const wxString& wildcard,
+                                                          const wxString&) {
       EXPECT_EQ(parent, m_frame);
       EXPECT_EQ(message, wxString(L"ファイルリストの保存"));
       EXPECT_EQ(wildcard, wxString(L"テキストファイル(*.txt)|*.txt"));
@@ -480,5 +481,54 @@ TEST_F(SaveList, ASymlinkedListStaysALinkAndAReadOnlyListIsNotWritten) {
   EXPECT_TRUE(fs::is_symlink(fs::symlink_status(Native(out / "list.txt"))));
   EXPECT_EQ(ReadBytes(out / "real/list.txt"), "/d/a.dvi\n");
   EXPECT_EQ(LogMessages().size(), 1u);  // a save that worked adds no line
+}
+}  // namespace
+
+namespace {
+// The save and open-list dialogs open in the folder of the list last saved or opened (kept
+// in kelvane.ini across starts), else in the start folder; never in the folder of the last
+// row run (the working folder), and the add-files dialog stays where it was.
+TEST_F(ListCommands, TheListDialogsOpenWhereTheLastListWasSavedOrOpened) {
+  ScratchDir savedIn, openedIn, elsewhere;
+  std::vector<wxString> asked;  // "save <folder>" or "open <folder>", in order
+  const auto answer = [&](const wxString& saveTo, const wxString& open) {
+    Pickers& p = m_frame->GetPickers();
+    p.chooseSaveFile = [&asked, saveTo](wxWindow*, const wxString&, const wxString&,
+                                        const wxString& folder) {
+      asked.push_back("save " + folder);
+      return std::optional<wxString>(saveTo);
+    };
+    p.chooseFiles = [&asked, open](wxWindow*, const wxString& message, const wxString&,
+                                   const wxString& folder) {
+      asked.push_back((message == L"ファイルリストを開く" ? "open " : "add ") + folder);
+      wxArrayString chosen;
+      chosen.push_back(open);
+      return std::optional<wxArrayString>(chosen);
+    };
+  };
+  ASSERT_TRUE(WriteBytes(openedIn / "l.txt", ""));
+  Start();
+  const wxString start = m_start->Path();
+  answer(savedIn / "list.txt", openedIn / "l.txt");
+  wxSetWorkingDirectory(elsewhere.Path());  // as a run leaves it: the last row's folder
+  Menu(ID_SAVE_LIST);                       // first: the start folder
+  Menu(ID_SAVE_LIST);                       // where it was saved
+  Menu(ID_OPEN_LIST);                       // where it was saved
+  Menu(ID_SAVE_LIST);                       // where one was opened
+  Menu(ID_ADD_FILES);                       // the add dialog: the working folder, as before
+  Close();
+  EXPECT_EQ(asked,
+            (std::vector<wxString>{"save " + start, "save " + savedIn.Path(),
+                                   "open " + savedIn.Path(), "save " + openedIn.Path(), "add "}));
+  // A later start remembers where the last list went; a folder that has gone gives the
+  // start folder again.
+  asked.clear();
+  Start();
+  EXPECT_EQ(m_frame->GetConfig()->Read(keys::kListFolder.key, "(none)"), savedIn.Path());
+  answer(savedIn / "list.txt", openedIn / "l.txt");
+  Menu(ID_OPEN_LIST);
+  m_frame->GetConfig()->Write(keys::kListFolder.key, savedIn / "gone");
+  Menu(ID_OPEN_LIST);
+  EXPECT_EQ(asked, (std::vector<wxString>{"open " + savedIn.Path(), "open " + start}));
 }
 }  // namespace

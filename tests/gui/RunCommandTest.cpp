@@ -312,7 +312,7 @@ TEST_F(RunCommand, NamesReachTheProgramExactlyOnEveryPlatform) {
       {Real(japanese), args(L"写真.dvi", L"写真.pdf")},
   };
   EXPECT_EQ(recording.Records(), expected);
-  EXPECT_EQ(Status(), wxString("Run 7 files."));
+  EXPECT_TRUE(Status().StartsWith(L"Run 7 files.  7 件: 成功 7，失敗 0，スキップ 0（")) << Status();
   const std::vector<wxString> log = LogMessages();
   ASSERT_GE(log.size(), 2u);
   EXPECT_EQ(log[log.size() - 2], wxString(L"終了"));

@@ -15,6 +15,7 @@
 
 #include "app/InstanceChannel.h"
 #include "app/QuitSignals.h"
+#include "core/GtkLookup.h"
 #include "core/TextUtil.h"
 #include "exec/CapturedOutput.h"
 #include "exec/RunSession.h"
@@ -99,7 +100,8 @@ TEST_F(RunControl, ProgressShowsRowsDoneTheCurrentFileAndTheTitle) {
   EXPECT_EQ(title, wxString("Kelvane 1/3"));
   EXPECT_EQ(selected, std::vector<long>{1});
   EXPECT_EQ(m_frame->GetTitle(), wxString("Kelvane"));
-  EXPECT_EQ(Status(), wxString("Run 3 files."));  // nothing failed: the usual closing text
+  // Nothing failed: the usual closing text, then the counts.
+  EXPECT_TRUE(Status().StartsWith(L"Run 3 files.  3 件: 成功 3，失敗 0，スキップ 0（")) << Status();
   EXPECT_EQ(Column(List(), 3), (std::vector<wxString>{L"成功", L"成功", L"成功"}));
 }
 
@@ -231,8 +233,8 @@ TEST_F(RunControl, WhatAToolStartedWithSetsidTwiceEndsWithStopOrWithTheWindow) {
 }
 
 // A stopped run in which nothing failed still points at what is left: the first row it
-// halted is selected, scrolled back into view and its result column shown, though the list
-// was scrolled to its top meanwhile.
+// halted is selected, scrolled back into view and its result column shown with the names,
+// though the list was scrolled to its top and sideways meanwhile.
 TEST_F(RunControl, AStoppedRunWithoutFailuresShowsTheFirstHaltedRow) {
   Start();
   ScratchDir files;
@@ -241,11 +243,17 @@ TEST_F(RunControl, AStoppedRunWithoutFailuresShowsTheFirstHaltedRow) {
   for (long row = 0; row < halted; ++row)
     List()->AppendPath(files / wxString::Format("r%02ld.dvi", row));
   for (const char* name : {"wait.dvi", "z1.dvi", "z2.dvi"}) List()->AppendPath(files / name);
-  // The result column starts out of view, the columns being wider than the window.
+  // The list starts scrolled sideways, the names' start out of view (the columns being wider
+  // than the window), as the person's scroll bar leaves it.
   PumpPending();
-  const std::optional<wxRect> before = List()->CellRect(0, 3);
+  static auto* adjustment = GtkFunction<void*(GtkWidget*)>("gtk_scrollable_get_hadjustment");
+  static auto* setValue = GtkFunction<void(void*, double)>("gtk_adjustment_set_value");
+  ASSERT_TRUE(adjustment && setValue);
+  setValue(adjustment(List()->GtkGetTreeView()), 150);
+  PumpPending();
+  const std::optional<wxRect> before = List()->CellRect(0, kColPath);
   ASSERT_TRUE(before);
-  ASSERT_GT(before->GetRight(), List()->VisibleWidth());
+  ASSERT_LT(before->x, 0);
   pid_t child = 0;
   // Stopped once the waiting row runs and the list shows it as the current row.
   When(
@@ -269,7 +277,9 @@ TEST_F(RunControl, AStoppedRunWithoutFailuresShowsTheFirstHaltedRow) {
   // GTK animates a scroll over the frames to come: the result is in view once it has ended.
   const bool shown = PumpUntil([&] {
     const std::optional<wxRect> result = List()->CellRect(halted, 3);
-    return result && result->x >= 0 && result->GetRight() <= List()->VisibleWidth();
+    const std::optional<wxRect> name = List()->CellRect(halted, kColPath);
+    return result && result->x >= 0 && result->GetRight() <= List()->VisibleWidth() && name &&
+           name->x >= 0;
   });
   EXPECT_TRUE(shown) << "the halted row's result is not in view; the row is "
                      << (List()->RowRect(halted) ? "in view" : "out of view") << ", the top row "
@@ -465,6 +475,58 @@ TEST_F(RunControl, EachRowShowsItsResultAndFailedRowsAreSelectedAndKept) {
   m_frame->GetExecSettings().exec = "kelvane-no-such-program";
   Menu(ID_RUN);
   EXPECT_EQ(Column(List(), 3), (std::vector<wxString>{L"起動失敗", L"起動失敗", L"起動失敗"}));
+}
+
+// At the first start's size (480 x 480) a failed row's name and result are both in view,
+// without scrolling sideways, the stored widths kept: the result is the second column. With a
+// name column wider than the window (and the view scrolled sideways before the run) the
+// names stay in view: a failure never scrolls them away.
+TEST_F(RunControl, AFailedRowsNameAndResultAreInViewAtTheDefaultSize) {
+  const struct {
+    int nameWidth;
+    int scrolledBefore;  // pixels the view was scrolled to the right before the run
+    bool resultInView;
+  } cases[] = {{380, 0, true}, {380, 150, true}, {700, 0, false}, {700, 400, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << "name column " << c.nameWidth << ", scrolled " << c.scrolledBefore);
+    Start();
+    ASSERT_EQ(m_frame->GetSize(), wxSize(480, 480));
+    ScratchDir files;
+    Script("case $1 in bad*) exit 2;; esac");
+    for (int i = 0; i < 30; ++i)
+      List()->AppendPath(files / wxString::Format(i == 20 ? "bad%02d.dvi" : "ok%02d.dvi", i));
+    List()->ResizeColumn(kColPath, c.nameWidth);
+    PumpPending();
+    if (c.scrolledBefore > 0) {
+      // As the person's scroll bar does: GTK's horizontal adjustment.
+      static auto* adjustment = GtkFunction<void*(GtkWidget*)>("gtk_scrollable_get_hadjustment");
+      static auto* setValue = GtkFunction<void(void*, double)>("gtk_adjustment_set_value");
+      ASSERT_TRUE(adjustment && setValue);
+      setValue(adjustment(List()->GtkGetTreeView()), c.scrolledBefore);
+      PumpPending();
+      ASSERT_LT(List()->CellRect(0, kColPath)->x, 0);
+    }
+    Menu(ID_RUN);
+    ASSERT_TRUE(Status().StartsWith(L"30 件: 成功 29，失敗 1，")) << Status();
+    PumpPending();
+    const wxRect view(0, 0, List()->VisibleWidth(), List()->GetClientSize().y);
+    const std::optional<wxRect> name = List()->CellRect(20, kColPath);
+    const std::optional<wxRect> result = List()->CellRect(20, kColResult);
+    ASSERT_TRUE(name && result);
+    // The name's start (and at the default widths the whole name cell) and the result.
+    EXPECT_GE(name->x, 0) << "the names were scrolled away";
+    EXPECT_GE(name->y, 0);
+    EXPECT_LE(name->GetBottom(), view.GetBottom());
+    if (c.resultInView) {
+      EXPECT_TRUE(view.Contains(*name)) << name->x << "+" << name->width << " in " << view.width;
+      EXPECT_TRUE(view.Contains(*result))
+          << result->x << "+" << result->width << " in " << view.width;
+    }
+    EXPECT_EQ(List()->ColumnWidth(kColPath), c.nameWidth);
+    EXPECT_EQ(List()->ColumnWidth(kColResult), 80);
+    Close();
+  }
 }
 
 // With two jobs the programs overlap, yet each row's lines come together, in list order.

@@ -85,7 +85,8 @@ TEST_F(Undo, EachChangeOfTheRowsIsTakenBackExactly) {
        }},
       {"add files",
        [this] {
-         m_frame->GetPickers().chooseFiles = [](wxWindow*, const wxString&, const wxString&) {
+         m_frame->GetPickers().chooseFiles = [](wxWindow*, const wxString&, const wxString&,
+                                                const wxString&) {
            wxArrayString paths;
            paths.push_back("/new/a.dvi");
            paths.push_back("/new/b.dvi");
@@ -184,7 +185,8 @@ TEST_F(Undo, CommandsThatChangeNothingLeaveNoStep) {
   ScratchDir empty;
   Start();
   Menu(ID_CLEAR_LIST);  // an empty list
-  m_frame->GetPickers().chooseFiles = [](wxWindow*, const wxString&, const wxString&) {
+  m_frame->GetPickers().chooseFiles = [](wxWindow*, const wxString&, const wxString&,
+                                         const wxString&) {
     return std::optional<wxArrayString>();  // cancelled
   };
   Menu(ID_ADD_FILES);

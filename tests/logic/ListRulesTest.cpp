@@ -162,3 +162,49 @@ TEST(SavedList, EscapedNamesAreNamedTwentyThenCounted) {
 }
 #endif
 }  // namespace
+
+namespace {
+// Folder adds that keep to the command's extension take a file by its extension, in any
+// case; with no extension given they take every file.
+TEST(TakesFolderFile, KeepsToTheExtensionInAnyCaseOrTakesEverything) {
+  const struct {
+    const wchar_t* path;
+    const wchar_t* only;
+    bool taken;
+  } cases[] = {
+      {L"/d/a.dvi", L"dvi", true},        {L"/d/A.DVI", L"dvi", true},
+      {L"/d/a.dvi", L"DVI", true},        {L"/d/a.tex", L"dvi", false},
+      {L"/d/a.dvi.tex", L"dvi", false},   {L"/d/dvi", L"dvi", false},
+      {L"/d/.dvi", L"dvi", true},         {L"/d.dvi/a", L"dvi", false},
+      {L"/d/a.tar.gz", L"tar.gz", false},  // the extension is what follows the last dot
+      {L"/d/a.tex", L"", true},           {L"/d/noext", L"", true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(TakesFolderFile(c.path, c.only), c.taken)
+        << wxString(c.path) << " with " << wxString(c.only);
+}
+
+// A folder's files as "名前順に並べ替え" orders them: numbers by value, case as the system's
+// file names take it.
+TEST(SortFolderFiles, PutsAFoldersFilesInNaturalOrder) {
+  std::vector<wxString> paths = {"/d/b10.dvi", "/d/b2.dvi", "/d/a.tex",
+                                 "/d/b1.dvi",  "/d/c.log",  "/d/a1.dvi"};
+  SortFolderFiles(paths);
+  EXPECT_EQ(paths, (std::vector<wxString>{"/d/a.tex", "/d/a1.dvi", "/d/b1.dvi", "/d/b2.dvi",
+                                          "/d/b10.dvi", "/d/c.log"}));
+}
+
+TEST(ListDialogFolder, TheRememberedFolderWhileItIsThereElseTheStartFolder) {
+  const wxString here = wxGetCwd();
+  const struct {
+    wxString remembered;
+    wxString expected;
+  } cases[] = {
+      {here, here},
+      {"", "/start"},
+      {here + wxFILE_SEP_PATH + "kelvane-no-such-folder", "/start"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ListDialogFolder(c.remembered, "/start"), c.expected) << c.remembered;
+}
+}  // namespace

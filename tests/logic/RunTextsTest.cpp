@@ -69,3 +69,38 @@ TEST(RunTexts, ContinueTakesTheRowsThatDidNotSucceedOrSkip) {
   EXPECT_EQ(RowsToContinue(FileRows()), std::vector<long>{});
 }
 }  // namespace
+
+namespace {
+// The status bar at a run's end: after a clean run the recipe's own closing text, given the
+// rows and those skipped, then the counts; after a failure or a stop the counts alone.
+TEST(RunTexts, EndStatusIsTheClosingTextAndTheCountsOrTheCountsAlone) {
+  const auto run = [](int rows, int) { return wxString::Format("Run %d files.", rows); };
+  const auto conversion = [](int rows, int skipped) {
+    return wxString::Format(L"%dファイル処理しました．", rows - skipped);
+  };
+  const struct {
+    RunSummary summary;
+    bool isConversion;
+    const wchar_t* text;
+  } cases[] = {
+      {{2, 2, 0, 0, 0, 300, false},
+       false,
+       L"Run 2 files.  2 件: 成功 2，失敗 0，スキップ 0（0.3秒）"},
+      {{3, 2, 0, 1, 0, 300, false},
+       false,
+       L"Run 3 files.  3 件: 成功 2，失敗 0，スキップ 1（0.3秒）"},
+      {{10, 5, 0, 5, 0, 1000, false},
+       true,
+       L"5ファイル処理しました．  10 件: 成功 5，失敗 0，スキップ 5（1.0秒）"},
+      {{3, 1, 1, 1, 0, 1000, false}, true, L"3 件: 成功 1，失敗 1，スキップ 1（1.0秒）"},
+      {{3, 1, 0, 0, 2, 1000, true}, false, L"3 件: 成功 1，失敗 0，スキップ 0，中止 2（1.0秒）"},
+      {{0, 0, 0, 0, 0, 0, false}, true, L"0ファイル処理しました．"},
+      {{0, 0, 0, 0, 0, 0, false}, false, L"Run 0 files."},
+  };
+  for (const auto& c : cases) {
+    const wxString text =
+        c.isConversion ? EndStatusText(c.summary, conversion) : EndStatusText(c.summary, run);
+    EXPECT_EQ(text, wxString(c.text)) << "gave " << text.utf8_str().data();
+  }
+}
+}  // namespace

@@ -11,8 +11,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-printf '%s\n' position_x=0 position_y=0 size_x=700 size_y=460 col_file_width=400 \
-  col_ext_width=60 col_filter_width=90 col_result_width=120 >"$work/kelvane.ini"
+# The window at the first start's size (480 x 480) and column widths: what a new user sees.
+printf '%s\n' position_x=0 position_y=0 >"$work/kelvane.ini"
 (cd "$work" && exec "$program") &
 pid=$!
 
