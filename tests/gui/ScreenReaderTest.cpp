@@ -95,7 +95,7 @@ TEST_F(ScreenReader, ARunLeavesSelectionAndCursorAloneAndTalksAtAPace) {
 }
 
 TEST_F(ScreenReader, F8AndShiftF8GoToTheRowsThatDidNotSucceed) {
-  StartWithFiles({"a.dvi", "bad1.dvi", "c.dvi", "d.dvi", "bad4.dvi", "f.dvi"});
+  StartWithFiles({"a.dvi", "bad1.dvi", "c.dvi", "bad3.dvi", "bad4.dvi", "f.dvi"});
   Menu(ID_RUN);
   ASSERT_EQ(List()->FocusedRow(), 1);
   wxWindow* list = List();
@@ -105,10 +105,11 @@ TEST_F(ScreenReader, F8AndShiftF8GoToTheRowsThatDidNotSucceed) {
     int modifiers;
     long to;
   } steps[] = {
-      {list, wxMOD_NONE, 4},   // the next one
+      {list, wxMOD_NONE, 3},   // the next one
+      {list, wxMOD_NONE, 4},   // and the next
       {list, wxMOD_NONE, 1},   // from the last, round to the first
       {list, wxMOD_SHIFT, 4},  // back, round to the last
-      {list, wxMOD_SHIFT, 1},  // back
+      {list, wxMOD_SHIFT, 3},  // back
       {log, wxMOD_NONE, 4},    // from the log pane: the list takes the keyboard
   };
   for (const auto& step : steps) {
@@ -121,6 +122,33 @@ TEST_F(ScreenReader, F8AndShiftF8GoToTheRowsThatDidNotSucceed) {
     wxWindow* focus = wxWindow::FindFocus();
     while (focus && focus != list) focus = focus->GetParent();
     EXPECT_EQ(focus, list) << "the list does not have the keyboard";
+  }
+}
+
+TEST_F(ScreenReader, TheEndOfAFoldersAddAndOfACopyIsSaidOnce) {
+  Start();
+  for (const char* name : {"a.dvi", "b.dvi", "c.dvi"}) ASSERT_TRUE(WriteBytes(m_files / name, "x"));
+  ScratchDir out;
+  wxString answer;
+  m_frame->GetPickers().chooseFolder = [&](wxWindow*, const wxString&, const wxString&) {
+    return std::optional<wxString>(answer);
+  };
+  const struct {
+    int command;
+    wxString folder;
+    const wchar_t* said;
+  } cases[] = {
+      {ID_ADD_FOLDER, m_files.Path(), L"3 ファイルが追加されました．"},
+      {ID_COPY, out.Path(), L"3 ファイルコピーしました"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.said);
+    AccessibleSignalCount notices(Line()->Notice(), AccessibleSignalCount::Shown);
+    answer = c.folder;
+    Menu(c.command);
+    EXPECT_TRUE(PumpUntil([&] { return !m_frame->IsRunning(); }, 60.0));
+    EXPECT_EQ(notices.Count(), 1);
+    EXPECT_EQ(AccessibleName(Line()->Notice()), wxString(c.said));
   }
 }
 
