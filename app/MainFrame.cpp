@@ -12,6 +12,7 @@
 #include "app/QuitSignals.h"
 #include "app/Settings.h"
 #include "app/WindowPlacement.h"
+#include "core/Accessibility.h"
 #include "core/AssertLog.h"
 #include "core/Constants.h"
 #include "core/FileOps.h"
@@ -45,6 +46,7 @@ wxBEGIN_EVENT_TABLE(vaVorUriri, wxFrame)
   EVT_MENU(ID_OPEN_LIST, vaVorUriri::OnOpenList)
   EVT_MENU(ID_REMOVE_DUPLICATES, vaVorUriri::OnRemoveDuplicates)
   EVT_MENU(ID_KEEP_FAILED, vaVorUriri::OnKeepFailed)
+  EVT_MENU_RANGE(ID_NEXT_UNFINISHED, ID_PREVIOUS_UNFINISHED, vaVorUriri::OnGoToUnfinished)
   EVT_MENU(ID_STOP, vaVorUriri::OnStop)
   EVT_CLOSE(vaVorUriri::OnClose)
   EVT_TIMER(wxID_ANY, vaVorUriri::OnSignalCheck)
@@ -80,6 +82,7 @@ vaVorUriri::vaVorUriri(wxWindow* parent, const wxString& title, const wxPoint& p
   m_logPane = new wxTextCtrl(panes, wxID_ANY, wxString(), wxPoint(0, 0), wxSize(200, 200),
                              wxTE_MULTILINE | wxTE_READONLY | wxSUNKEN_BORDER, wxDefaultValidator,
                              wxS("text"));
+  NameForAssistiveTechnology(m_logPane, L"ログ");
   m_fileList->SetUndoHistory(&m_undo);
   m_logTarget = std::make_unique<LogPaneTarget>(m_logPane);
   wxLog::SetActiveTarget(m_logTarget.get());
@@ -208,6 +211,8 @@ void vaVorUriri::CreateMenus() {
   list->AppendSeparator();
   list->Append(ID_DRY_RUN, L"実行内容の確認 \tCtrl-K", wxString());
   list->Append(ID_KEEP_FAILED, L"失敗したファイルだけ残す \tCtrl-Shift-F", wxString());
+  list->Append(ID_NEXT_UNFINISHED, L"次の成功しなかったファイル \tF8", wxString());
+  list->Append(ID_PREVIOUS_UNFINISHED, L"前の成功しなかったファイル \tShift-F8", wxString());
   list->Append(ID_STOP, L"中止 \tEsc", wxString());
 
   auto* eps = new wxMenu;
@@ -236,10 +241,30 @@ bool vaVorUriri::CommandAllowed(int id) const {
   // During a run the rows, the settings and the working folder belong to it: only what
   // leaves them alone can be given (quitting stops the run first).
   if (IsRunning()) return id == wxID_EXIT;
-  return true;
+  switch (id) {
+    case ID_UNDO:
+      return CanUndo();
+    // Nothing to continue, keep or go to while every row's job is done.
+    case ID_CONTINUE:
+    case ID_KEEP_FAILED:
+    case ID_NEXT_UNFINISHED:
+    case ID_PREVIOUS_UNFINISHED:
+      return m_fileList && m_fileList->Rows().HasUnfinished();
+    default:
+      return true;
+  }
+}
+
+vaVorUriri::CommandConditions vaVorUriri::CurrentConditions() const {
+  CommandConditions now;
+  now.running = IsRunning();
+  now.undo = CanUndo();
+  now.unfinished = !now.running && m_fileList && m_fileList->Rows().HasUnfinished();
+  return now;
 }
 
 void vaVorUriri::UpdateCommandStates() {
+  m_shownConditions = CurrentConditions();
   for (size_t i = 0; i < m_menuBar->GetMenuCount(); ++i)
     for (wxMenuItem* item : m_menuBar->GetMenu(i)->GetMenuItems())
       if (!item->IsSeparator() && !item->IsSubMenu()) item->Enable(CommandAllowed(item->GetId()));
@@ -259,8 +284,10 @@ void vaVorUriri::OnIdle(wxIdleEvent& event) {
   event.Skip();
   const bool ended = m_busy.ShowOneReport();
   if (m_busy.ReportWaits()) event.RequestMore();
+  // The menus of GTK and Windows ask for their states only as they open; the bus and the
+  // keys need them at once.
+  if (ended || !(CurrentConditions() == m_shownConditions)) UpdateCommandStates();
   if (!ended) return;
-  UpdateCommandStates();
   // The close box, Ctrl-Q or a signal came meanwhile: the work has stopped, now quit as
   // without it (the settings are written before the window goes).
   if (m_quitAfterRun) return SaveAndQuit();

@@ -127,6 +127,8 @@ class vaVorUriri : public wxFrame {
   void OnShowOutput(wxCommandEvent& event);
   void OnStop(wxCommandEvent& event);
   void OnKeepFailed(wxCommandEvent& event);
+  /// F8 and Shift+F8: the cursor to the next or the previous row that did not succeed.
+  void OnGoToUnfinished(wxCommandEvent& event);
   /// jpeg2ps and the four convert commands, one table.
   void OnConversion(wxCommandEvent& event);
   RunRecipe RunCommandRecipe() const;
@@ -145,9 +147,19 @@ class vaVorUriri : public wxFrame {
   /// Whether the menu command `id` can be given now: during a run, a copy or an add only
   /// Stop and quit.
   bool CommandAllowed(int id) const;
-  /// Enables every menu item as CommandAllowed says; called whenever busy work starts or
-  /// ends.
+  /// Enables every menu item as CommandAllowed says, on screen and on the accessibility bus;
+  /// called whenever busy work starts or ends, and at an idle turn after what the commands
+  /// depend on has changed (CommandConditions).
   void UpdateCommandStates();
+  /// What CommandAllowed depends on, besides the command: the run, the undo steps, the
+  /// rows whose job is not done.
+  struct CommandConditions {
+    bool running = false, undo = false, unfinished = false;
+    bool operator==(const CommandConditions& o) const {
+      return running == o.running && undo == o.undo && unfinished == o.unfinished;
+    }
+  };
+  CommandConditions CurrentConditions() const;
   void OnSignalCheck(wxTimerEvent& event);
   /// Stops a run that goes on and quits when it has ended; quits at once otherwise.
   void QuitWhenIdle();
@@ -157,6 +169,7 @@ class vaVorUriri : public wxFrame {
   /// The run, copy or folder's add that goes on, if any: nothing else starts meanwhile.
   BusySlot m_busy;
   bool m_quitAfterRun = false;
+  CommandConditions m_shownConditions;  ///< those the menu items show
   ProgramTimings m_runTimings;
   wxTimer m_signalCheck;
 

@@ -18,3 +18,10 @@ void AnnounceAsDialog(wxDialog* dialog);
 /// The status bar is a status bar to assistive technology and its accessible name is
 /// `text`; each change of the name reaches a screen reader as an event.
 void ShowStatusToAssistiveTechnology(wxWindow* statusBar, const wxString& text);
+/// The window is called `name` to assistive technology: on GTK its inner control that takes
+/// the keyboard (a list's table, a text pane's text) is.
+void NameForAssistiveTechnology(wxWindow* window, const wxString& name);
+/// Says `text` once to a screen reader without a key being pressed: `notice`, a small child
+/// window kept for this (hidden until the first notice), is shown as a notification named
+/// `text`, which a screen reader speaks when it appears.
+void AnnounceToAssistiveTechnology(wxWindow* notice, const wxString& text);

@@ -2,8 +2,10 @@
 // by itself (a nameless panel) and its labels are not tied to their fields. ATK's setters
 // fill that in. GTK's and ATK's functions are looked up in the process, which the toolkit
 // has linked with both (the build needs no GTK headers).
+#include <wx/dataview.h>
 #include <wx/dialog.h>
 #include <wx/stattext.h>
+#include <wx/window.h>
 
 #include "core/Accessibility.h"
 #include "core/GtkLookup.h"
@@ -55,4 +57,28 @@ void ShowStatusToAssistiveTechnology(wxWindow* statusBar, const wxString& text) 
   void* accessible = AccessibleOf(statusBar);
   SetRole(accessible, kRoleStatusBar);
   SetName(accessible, text);
+}
+
+void NameForAssistiveTechnology(wxWindow* window, const wxString& name) {
+  static auto* get = GtkFunction<void*(void*)>("gtk_widget_get_accessible");
+  if (!get || !window || !window->GetHandle()) return;
+  // The list's table is GTK's tree view inside a scrolled window; a text pane's text view is
+  // the widget the toolkit connects its events to.
+  auto* list = dynamic_cast<wxDataViewCtrl*>(window);
+  void* inner = list ? static_cast<void*>(list->GtkGetTreeView())
+                     : static_cast<void*>(window->GetConnectWidget());
+  SetName(get(inner ? inner : window->GetHandle()), name);
+}
+
+void AnnounceToAssistiveTechnology(wxWindow* notice, const wxString& text) {
+  // ATK's number of the role is asked for by its name: it moved between ATK's versions.
+  static auto* roleFor = GtkFunction<int(const char*)>("atk_role_for_name");
+  static const int notification = roleFor ? roleFor("notification") : 0;
+  if (!notice) return;
+  void* accessible = AccessibleOf(notice);
+  if (notification > 0) SetRole(accessible, notification);
+  SetName(accessible, text);
+  // A screen reader speaks a notification as it comes to be shown.
+  notice->Hide();
+  notice->Show();
 }

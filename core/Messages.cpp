@@ -3,6 +3,7 @@
 #include <wx/log.h>
 
 #include "core/LogPane.h"
+#include "core/StatusLine.h"
 
 void LogLine(wxFrame* frame, const wxString& text) { wxLogStatus(frame, "%s", text); }
 
@@ -21,4 +22,9 @@ void LogAndShow(wxFrame* frame, const wxString& text) {
 
 void ShowStatus(wxFrame* frame, const wxString& text) {
   if (frame && frame->GetStatusBar()) frame->SetStatusText(text, 0);
+}
+
+void Announce(wxFrame* frame, const wxString& text) {
+  if (auto* line = frame ? dynamic_cast<StatusLine*>(frame->GetStatusBar()) : nullptr)
+    line->Announce(text);
 }

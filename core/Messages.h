@@ -14,3 +14,6 @@ void LogLines(wxFrame* frame, const std::vector<wxString>& lines);
 void LogAndShow(wxFrame* frame, const wxString& text);
 /// Shows the text in field 0 of the frame's status bar only.
 void ShowStatus(wxFrame* frame, const wxString& text);
+/// Says the text once to a screen reader, which speaks it without a key (the end of a run,
+/// a copy, an add); the log and the status bar stay as they are.
+void Announce(wxFrame* frame, const wxString& text);

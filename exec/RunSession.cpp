@@ -8,6 +8,7 @@
 
 #include "core/Constants.h"
 #include "core/Messages.h"
+#include "core/StatusLine.h"
 
 wxString ElapsedText(long long ms) {
   if (ms < 0) ms = 0;
@@ -18,6 +19,12 @@ wxString ElapsedText(long long ms) {
   const long long s = ms / 1000;
   if (s < 3600) return wxString::Format(L"%lld分%lld秒", s / 60, s % 60);
   return wxString::Format(L"%lld時間%lld分%lld秒", s / 3600, s / 60 % 60, s % 60);
+}
+
+wxString RunningTimeText(long long ms) {
+  const long long s = std::max(0LL, ms) / 1000;
+  if (s < 60) return wxString::Format(L"%lld秒", s);
+  return ElapsedText(s * 1000);
 }
 
 std::optional<long long> RemainingMs(int rowsLeft, int programsEnded, long long programMs,
@@ -83,12 +90,15 @@ RunSession::RunSession(wxFrame* frame, FileExecList* list, RunRecipe recipe,
   for (long row : m_listRows)
     runnerRows.push_back(RunnerRow{rows.GetRowPath(row), rows.GetRowExtension(row)});
   if (wxStatusBar* bar = m_frame->GetStatusBar()) {
-    const int widths[] = {-1, 200};
-    bar->SetFieldsCount(2, widths);
+    const int widths[] = {-1, 170, 90};  // the times, the progress bar
+    bar->SetFieldsCount(3, widths);
   }
   m_runner = std::make_unique<Runner>(std::move(runnerRows), std::move(recipe), timings, [frame] {
     wxQueueEvent(frame, new wxThreadEvent(EVT_BUSY_REPORT));
   });
+  ShowProgress(m_last);
+  m_tick.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { ShowProgress(m_last); });
+  m_tick.Start(1000);
 }
 
 RunSession::~RunSession() {
@@ -106,9 +116,14 @@ bool RunSession::Update() {
     RunReport report = m_runner->Take();
     for (wxString& line : report.lines) m_lines.push_back(std::move(line));
     report.lines.clear();
-    for (auto& [row, result] : report.results) row = m_listRows[static_cast<size_t>(row)];
-    m_list->Rows().SetRowResults(report.results);
+    // A row that started reads 実行中 until its result comes (in this report or a later one).
+    std::vector<std::pair<long, RowResult>> changes;
+    for (long row : report.started) changes.emplace_back(row, RowResult{RowOutcome::Running, 0});
+    changes.insert(changes.end(), report.results.begin(), report.results.end());
+    for (auto& [row, result] : changes) row = m_listRows[static_cast<size_t>(row)];
+    m_list->Rows().SetRowResults(changes);
     report.results.clear();
+    report.started.clear();
     m_last = std::move(report);
   }
   std::vector<wxString> piece;
@@ -122,35 +137,29 @@ bool RunSession::Update() {
     wxQueueEvent(m_frame, new wxThreadEvent(EVT_BUSY_REPORT));
     return false;
   }
-  if (!m_last.finished) {
-    ShowProgress(m_last);
-    return false;
-  }
+  if (!m_last.finished) return false;
   Finish(m_last);
   return true;
 }
 
 void RunSession::ShowProgress(const RunReport& report) {
-  const long current =
-      report.currentRow >= 0 && report.currentRow < m_rows
-          ? m_listRows[static_cast<size_t>(report.currentRow)]
-          : -1;
-  if (current != m_shownRow && current >= 0 && current < m_list->ShownRowCount()) {
-    if (m_shownRow >= 0) m_list->SelectRow(m_shownRow, false);
-    m_list->SelectRow(current);
-    m_list->FocusRow(current);
-    m_list->EnsureRowVisible(current);
-    m_shownRow = current;
-  }
-  ShowStatus(m_frame, wxString::Format(wxS("%d/%d %s"), report.done, m_rows, report.currentName));
-  if (wxStatusBar* bar = m_frame->GetStatusBar(); bar && bar->GetFieldsCount() > 1) {
-    wxString times = ElapsedText((wxGetUTCTimeMillis() - m_started).GetValue());
+  const wxString status =
+      wxString::Format(wxS("%d/%d %s"), report.done, m_rows, report.currentName);
+  auto* line = dynamic_cast<StatusLine*>(m_frame->GetStatusBar());
+  if (line && line->GetFieldsCount() > 2) {
+    wxString times = RunningTimeText((wxGetUTCTimeMillis() - m_started).GetValue());
     if (const auto left =
             RemainingMs(m_rows - report.done, report.programsEnded, report.programMs, m_jobs))
       times += wxS("  ") + RemainingText(*left);
-    bar->SetStatusText(times, 1);
+    line->SetStatusTexts({status, times});
+    line->ShowProgress(report.done, m_rows);
+  } else {
+    ShowStatus(m_frame, status);
   }
-  m_frame->SetTitle(wxString::Format(wxS("%s %d/%d"), kAppName, report.done, m_rows));
+  if (report.done != m_shownDone) {
+    m_frame->SetTitle(wxString::Format(wxS("%s %d/%d"), kAppName, report.done, m_rows));
+    m_shownDone = report.done;
+  }
 }
 
 void RunSession::Finish(RunReport& report) {
@@ -182,6 +191,8 @@ void RunSession::Finish(RunReport& report) {
   if (summary.stopped) LogLine(m_frame, L"中止しました．");
   if (m_rows > 0) LogLine(m_frame, SummaryText(summary));  // an empty list logs nothing
 
+  m_tick.Stop();
+  if (auto* line = dynamic_cast<StatusLine*>(m_frame->GetStatusBar())) line->HideProgress();
   if (wxStatusBar* bar = m_frame->GetStatusBar()) {
     const int widths[] = {-1};
     bar->SetFieldsCount(1, widths);
@@ -190,23 +201,25 @@ void RunSession::Finish(RunReport& report) {
   // The working folder is the last row's, as when each row was entered in turn.
   if (!report.lastFolder.empty()) wxSetWorkingDirectory(report.lastFolder);
   m_list->SetLocked(false);
-  // The failed rows selected (after a stop without failures, the rows it halted), the first
-  // in view; a clean run shows the usual closing text.
+  // The failed rows selected (after a stop without failures, the rows it halted; only the
+  // first when there are many), the first in view; a clean run shows the usual closing text.
   m_list->ClearSelection();
   const auto shown = summary.failed > 0 ? IsFailure : IsUnfinished;
-  long firstFailed = -1;
-  for (long row : m_listRows) {
-    if (!shown(rows.GetRowResult(row))) continue;
-    m_list->SelectRow(row);
-    if (firstFailed < 0) firstFailed = row;
-  }
-  if (firstFailed >= 0) {
-    // The keyboard's cursor on it too, so that Enter opens its output.
-    m_list->FocusRow(firstFailed);
-    m_list->EnsureRowVisible(firstFailed);
+  std::vector<long> failedRows;
+  for (long row : m_listRows)
+    if (shown(rows.GetRowResult(row))) failedRows.push_back(row);
+  // Each row selected is an event of the accessibility bus, and a screen reader drops the
+  // summary said after a burst of them: more than a few are left to F8.
+  if (failedRows.size() > kRowsSelectedAtEnd) failedRows.resize(1);
+  for (long row : failedRows) m_list->SelectRow(row);
+  if (!failedRows.empty()) {
+    // The keyboard's cursor on the first, so that Enter opens its output.
+    m_list->FocusRow(failedRows.front());
+    m_list->EnsureRowVisible(failedRows.front());
     m_list->ShowColumn(kColResult);  // its result, without scrolling sideways by hand
   }
   ShowStatus(m_frame, EndStatusText(summary, m_closingStatus));
+  if (m_rows > 0) Announce(m_frame, SummaryText(summary));
   if (m_notice && m_rows > 0 && WantsEndNotice(summary.elapsedMs, m_noticeAfter))
     m_notice(SummaryText(summary));
 }

@@ -6,6 +6,7 @@
 #include <wx/event.h>
 #include <wx/frame.h>
 #include <wx/longlong.h>
+#include <wx/timer.h>
 
 #include <deque>
 #include <functional>
@@ -41,6 +42,9 @@ wxString EndStatusText(const RunSummary& summary,
                        const std::function<wxString(int rows, int skipped)>& closing);
 /// An elapsed time as the summary shows it: "3.4秒", "1分12秒", "2時間0分5秒".
 wxString ElapsedText(long long ms);
+/// The time a run has taken so far, as the status bar shows it meanwhile: whole seconds
+/// ("3秒", "1分12秒"), so that it changes once a second.
+wxString RunningTimeText(long long ms);
 
 /// The time the rest of a run will take: the mean time of the programs ended so far, for
 /// each of the rows left, `jobs` at a time. Nothing until three programs have ended.
@@ -68,9 +72,12 @@ class RunSession : public BusyWork {
 
   /// Ends the running programs and starts no further row; the run then ends as usual.
   void RequestStop() override;
-  /// Shows what the runner reported: log lines, results, progress. When the run is over,
-  /// shows its summary, unlocks the list and returns true; the session is then done. Many
-  /// log lines go to the pane a piece at a time, one piece a turn of the window's loop.
+  /// Shows what the runner reported: log lines, results (「実行中」 for the rows whose
+  /// program started). When the run is over, shows its summary and says it once to a screen
+  /// reader, unlocks the list and returns true; the session is then done. Many log lines go
+  /// to the pane a piece at a time, one piece a turn of the window's loop. The progress is
+  /// shown once a second (ShowProgress), and the list's selection and cursor stay where the
+  /// person put them: a screen reader that follows them is not flooded.
   bool Update() override;
 
   /// At the end of a run that took at least `afterSeconds`, `notice` gets the summary.
@@ -83,6 +90,9 @@ class RunSession : public BusyWork {
 
   /// The most log text shown in one turn: the pane takes 1 MB in about 0.2 s.
   static constexpr size_t kCharsPerTurn = 64 * 1024;
+  /// The most rows that did not succeed the end of a run selects; with more, only the first
+  /// is (the cursor's row). Orca 43 drops a notice that comes with 50 events queued.
+  static constexpr size_t kRowsSelectedAtEnd = 20;
 
  private:
   void ShowProgress(const RunReport& report);
@@ -92,10 +102,10 @@ class RunSession : public BusyWork {
   FileExecList* m_list;
   std::deque<wxString> m_lines;  // taken from the runner, not yet shown
   RunReport m_last;              // the newest progress; its end, once the run is over
-  wxString m_title;
   std::function<wxString(int rows, int skipped)> m_closingStatus;
   wxLongLong m_started;
-  long m_shownRow = -1;
+  wxTimer m_tick;                // shows the progress once a second
+  int m_shownDone = -1;          // the rows done the title shows
   std::vector<long> m_listRows;  // the list row of each row run
   UnfinishedRecord* m_record;
   int m_jobs = 1;

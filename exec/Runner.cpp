@@ -134,6 +134,8 @@ void Runner::FillReport(Pending& pending) {
   m_dueChars = 0;
   report.results.insert(report.results.end(), m_results.begin(), m_results.end());
   m_results.clear();
+  report.started.insert(report.started.end(), m_started.begin(), m_started.end());
+  m_started.clear();
   report.done = m_done;
   report.programsEnded = m_programsEnded;
   report.programMs = m_programMs;
@@ -179,6 +181,7 @@ void Runner::StartRow(long row) {
       s->job.cmd.argv, out, [s](const char* data, size_t n) { s->err.Append(data, n); }, m_timings,
       FileNameBytes(s->folder));
   m_active.push_back(std::move(slot));
+  m_started.push_back(row);
 }
 
 void Runner::FinishRow(Slot& slot) {

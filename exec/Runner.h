@@ -32,6 +32,9 @@ struct RunReport {
   std::vector<wxString> lines;
   /// The rows that have ended, with their results.
   std::vector<std::pair<long, RowResult>> results;
+  /// The rows whose program started since the last report (those that ended meanwhile
+  /// too: their results come in `results`).
+  std::vector<long> started;
   /// Rows ended so far, and the row started last (-1 before the first) and its file name.
   int done = 0;
   long currentRow = -1;
@@ -113,6 +116,7 @@ class Runner {
   long m_nextBlock = 0;  // the first row whose lines are not all due yet
   std::vector<std::unique_ptr<Slot>> m_active;
   std::vector<std::pair<long, RowResult>> m_results;  // ended since the last hand-over
+  std::vector<long> m_started;                        // started since the last hand-over
   std::vector<wxString> m_due;                        // lines due since the last hand-over
   size_t m_dueChars = 0;
   RowOutputLimits m_limits;

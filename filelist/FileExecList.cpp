@@ -2,6 +2,7 @@
 
 #include <wx/menu.h>
 
+#include "core/Accessibility.h"
 #include "core/Ids.h"
 #include "core/Messages.h"
 #include "core/SafeSave.h"
@@ -35,12 +36,24 @@ FileExecList::FileExecList(wxWindow* parent, wxFrame* frame, wxWindowID id,
     }
   });
   SetDropTarget(new DndFile(this));
+  NameForAssistiveTechnology(this, L"ファイルリスト");
   popupShower = [this](wxMenu& menu, const wxPoint& point) { PopupMenu(&menu, point); };
 }
 
 void FileExecList::InsertPath(long index, const wxString& path) { m_rows.InsertPath(index, path); }
 
 void FileExecList::AppendPath(const wxString& path) { InsertPath(m_rows.Count(), path); }
+
+bool FileExecList::GoToUnfinished(bool forward) {
+  const std::optional<long> row = m_rows.NextUnfinished(FocusedRow(), forward);
+  if (!row) return false;
+  ClearSelection();
+  FocusRow(*row);
+  SelectRow(*row);
+  EnsureRowVisible(*row);
+  SetFocus();
+  return true;
+}
 
 void FileExecList::HeaderClicked() {
   if (m_locked) return;

@@ -48,6 +48,10 @@ class FileExecList : public RowView {
   /// IsUnfinished) and deletes the others, those without a result too; gives the count of
   /// rows deleted.
   int KeepFailedRows();
+  /// Moves the cursor to the next row whose job is not done after the focused one (the one
+  /// before it when not `forward`; round the ends), selects it alone, brings it into view
+  /// and gives the list the keyboard; false when there is no such row.
+  bool GoToUnfinished(bool forward);
   /// Column 3: the last run's result of the row.
   wxString GetRowResult(long row) const { return m_rows.CellText(row, kColResult); }
 

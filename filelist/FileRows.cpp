@@ -74,6 +74,7 @@ FileRows& FileRows::operator=(FileRows&& other) noexcept {
 
 void FileRows::Changed(RowsChange::Kind kind, std::vector<long> rows) {
   if (kind != RowsChange::Kind::Texts) ++m_revision;
+  m_hasUnfinished.reset();
   if (m_onChange) m_onChange(RowsChange{kind, std::move(rows)});
 }
 
@@ -247,6 +248,24 @@ long FileRows::FilterByNumber(int increment) {
   const long removed = KeepRowsQuietly([&](const Row&, size_t i) { return keep[i]; });
   Changed(removed > 0 ? RowsChange::Kind::Rows : RowsChange::Kind::Texts);
   return removed;
+}
+
+bool FileRows::HasUnfinished() const {
+  if (!m_hasUnfinished)
+    m_hasUnfinished = std::any_of(m_rows.begin(), m_rows.end(),
+                                  [](const Row& row) { return IsUnfinished(row.result); });
+  return *m_hasUnfinished;
+}
+
+std::optional<long> FileRows::NextUnfinished(long from, bool forward) const {
+  const long count = Count();
+  if (!HasUnfinished()) return std::nullopt;
+  if (!Has(from)) from = forward ? -1 : count;
+  for (long step = 1; step <= count; ++step) {
+    const long row = ((forward ? from + step : from - step) % count + count) % count;
+    if (IsUnfinished(m_rows[row].result)) return row;
+  }
+  return std::nullopt;
 }
 
 long FileRows::KeepFailedRows() {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -98,6 +99,13 @@ class FileRows {
   /// IsUnfinished) and deletes the others, those without a result too; gives the count of
   /// rows deleted.
   long KeepFailedRows();
+  /// Whether any row's job is not done (IsUnfinished): what 続きから実行, 失敗したファイルだけ
+  /// 残す and F8 act on. Counted once after a change, then remembered.
+  bool HasUnfinished() const;
+  /// The first row after `from` (before it when not `forward`) whose job is not done, going
+  /// round the ends (`from` itself last); a `from` outside the rows starts before the first
+  /// row (after the last). Nothing when there is no such row.
+  std::optional<long> NextUnfinished(long from, bool forward) const;
   /// Sorts by insertion number, ascending and descending in turn (rows of the same number
   /// keep their order); the direction flips even when there are no rows.
   void SortByInsertion();
@@ -149,6 +157,7 @@ class FileRows {
   std::vector<Row> m_rows;
   bool m_sortAscending = true;
   std::uint64_t m_revision = 0;
+  mutable std::optional<bool> m_hasUnfinished;  ///< HasUnfinished, until the next change
   std::function<void(const RowsChange&)> m_onChange;
 };
 

@@ -181,8 +181,11 @@ bool FolderAddSession::Update() {
   m_list->SetLocked(false);
   LogLines(m_frame, listed.unreadable);
   if (listed.cut) LogLine(m_frame, L"追加を中止しました．ここまでのファイルはリストに残ります．");
-  if (m_added > 0 || !m_quietWhenEmpty)
-    LogAndShow(m_frame, wxString::Format(L"%ld ファイルが追加されました．", m_added));
+  if (m_added > 0 || !m_quietWhenEmpty) {
+    const wxString added = wxString::Format(L"%ld ファイルが追加されました．", m_added);
+    LogAndShow(m_frame, added);
+    Announce(m_frame, added);
+  }
   if (m_alreadyListed > 0) LogLine(m_frame, AlreadyListedMessage(m_alreadyListed));
   return true;
 }

@@ -100,3 +100,7 @@ void vaVorUriri::OnKeepFailed(wxCommandEvent& WXUNUSED(event)) {
   }
   LogAndShow(this, ClearedMessage(count));
 }
+
+void vaVorUriri::OnGoToUnfinished(wxCommandEvent& event) {
+  m_fileList->GoToUnfinished(event.GetId() == ID_NEXT_UNFINISHED);
+}

@@ -124,6 +124,8 @@ bool CopySession::Update() {
   m_thread.join();
   m_finished = true;
   m_list->SetLocked(false);
-  wxLogMessage("%s", wxString::Format(L"%d ファイルコピーしました", copied.count));
+  const wxString summary = wxString::Format(L"%d ファイルコピーしました", copied.count);
+  wxLogMessage("%s", summary);
+  Announce(m_frame, summary);
   return true;
 }

@@ -18,6 +18,8 @@ wxString ResultText(const RowResult& r) {
       return L"中止";
     case RowOutcome::NotRun:
       return L"未実行";
+    case RowOutcome::Running:
+      return L"実行中";
   }
   return wxString();
 }
@@ -32,7 +34,8 @@ bool IsFailure(const RowResult& r) {
 }
 
 bool IsUnfinished(const RowResult& r) {
-  return IsFailure(r) || r.outcome == RowOutcome::Stopped || r.outcome == RowOutcome::NotRun;
+  return IsFailure(r) || r.outcome == RowOutcome::Stopped || r.outcome == RowOutcome::NotRun ||
+         r.outcome == RowOutcome::Running;
 }
 
 bool NeedsRun(const RowResult& r) {

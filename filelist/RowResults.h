@@ -12,6 +12,7 @@ enum class RowOutcome {
   Skipped,      ///< not run: another extension, an output of its own name, or up to date
   Stopped,      ///< ended by Stop while it ran
   NotRun,       ///< never started: the run was stopped before it came to the row
+  Running,      ///< its program runs now: a run goes on
 };
 
 struct RowResult {
@@ -19,8 +20,8 @@ struct RowResult {
   int code = 0;  ///< the exit status (Failed) or the signal number (Signalled)
 };
 
-/// "成功", "失敗 %d", "シグナル %d", "起動失敗", "スキップ", "中止", "未実行", or empty
-/// for None.
+/// "成功", "失敗 %d", "シグナル %d", "起動失敗", "スキップ", "中止", "未実行", "実行中",
+/// or empty for None.
 wxString ResultText(const RowResult& result);
 
 /// True for the texts of Failed, Signalled and StartFailed.
@@ -29,7 +30,8 @@ bool IsFailureText(const wxString& text);
 /// True for Failed, Signalled and StartFailed.
 bool IsFailure(const RowResult& result);
 
-/// True when the row's job is not done: a failure, a stop, or never started.
+/// True when the row's job is not done: a failure, a stop, never started, or left running
+/// (a window that went during a run).
 bool IsUnfinished(const RowResult& result);
 
 /// True when a continued run takes the row: every row but those that succeeded or were

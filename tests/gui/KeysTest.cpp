@@ -99,6 +99,8 @@ TEST_F(Keys, EveryMenuCommandHasARoutedKey) {
       {ctrl, 'E', ID_EXEC_SETTINGS},
       {ctrl, 'K', ID_DRY_RUN},
       {shift, 'F', ID_KEEP_FAILED},
+      {wxACCEL_NORMAL, WXK_F8, ID_NEXT_UNFINISHED},
+      {wxACCEL_SHIFT, WXK_F8, ID_PREVIOUS_UNFINISHED},
       {wxACCEL_NORMAL, WXK_ESCAPE, ID_STOP},
       {ctrl, 'J', ID_JPEG2EPS},
       {shift, 'J', ID_CONVERT_JPG_EPS2},

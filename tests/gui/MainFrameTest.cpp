@@ -79,6 +79,8 @@ TEST_F(MainFrame, MenusCarryEveryItemLabelAndAccelerator) {
       {1, wxID_SEPARATOR, L""},
       {1, ID_DRY_RUN, L"実行内容の確認 \tCtrl-K"},
       {1, ID_KEEP_FAILED, L"失敗したファイルだけ残す \tCtrl-Shift-F"},
+      {1, ID_NEXT_UNFINISHED, L"次の成功しなかったファイル \tF8"},
+      {1, ID_PREVIOUS_UNFINISHED, L"前の成功しなかったファイル \tShift-F8"},
       {1, ID_STOP, L"中止 \tEsc"},
       {2, ID_JPEG2EPS, L"jpeg2eps \tCtrl-J"},
       {2, ID_CONVERT_JPG_EPS2, L"convert(jpg:EPS2) \tCtrl-Shift-J"},

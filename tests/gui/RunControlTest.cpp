@@ -83,22 +83,27 @@ class RunControl : public FrameTest {
 TEST_F(RunControl, ProgressShowsRowsDoneTheCurrentFileAndTheTitle) {
   Start();
   ScratchDir files;
-  Script("sleep 0.3");
+  // Rows longer than the second between two showings of the progress.
+  Script("sleep 1.5");
   for (const char* name : {"a.dvi", "b.dvi", "c.dvi"}) List()->AppendPath(files / name);
   wxString status, title;
+  std::vector<wxString> results;
   std::vector<long> selected;
   // Looked at once the first row is counted done, while the second runs.
   When([this] { return Status().StartsWith("1/"); },
        [&] {
          status = Status();
          title = m_frame->GetTitle();
+         results = Column(List(), kColResult);
          selected = List()->SelectedRows();
        });
   Menu(ID_RUN);
   EXPECT_TRUE(Ready()) << "the status never showed one row done";
   EXPECT_EQ(status, wxString("1/3 b.dvi"));
   EXPECT_EQ(title, wxString("Kelvane 1/3"));
-  EXPECT_EQ(selected, std::vector<long>{1});
+  // The running row is told by its result, not by the selection.
+  EXPECT_EQ(results, (std::vector<wxString>{L"成功", L"実行中", L""}));
+  EXPECT_EQ(selected, std::vector<long>{});
   EXPECT_EQ(m_frame->GetTitle(), wxString("Kelvane"));
   // Nothing failed: the usual closing text, then the counts.
   EXPECT_TRUE(Status().StartsWith(L"Run 3 files.  3 件: 成功 3，失敗 0，スキップ 0（")) << Status();
@@ -255,11 +260,11 @@ TEST_F(RunControl, AStoppedRunWithoutFailuresShowsTheFirstHaltedRow) {
   ASSERT_TRUE(before);
   ASSERT_LT(before->x, 0);
   pid_t child = 0;
-  // Stopped once the waiting row runs and the list shows it as the current row.
+  // Stopped once the waiting row runs and the list shows it running.
   When(
       [&] {
         return ChildRuns(files / "kids", child) &&
-               List()->SelectedRows() == std::vector<long>{halted};
+               List()->GetRowResult(halted) == wxString(L"実行中");
       },
       [&] {
         List()->EnsureRowVisible(0);

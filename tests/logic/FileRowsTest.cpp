@@ -139,6 +139,8 @@ TEST(FileRows, KeepFailedKeepsEveryRowNotDoneAndContinueTakesThemAndTheNewOnes) 
       {"/a/stop", {RowOutcome::Stopped, 0}, L"中止", true, true},
       {"/a/notrun", {RowOutcome::NotRun, 0}, L"未実行", true, true},
       {"/a/none", {RowOutcome::None, 0}, L"", false, true},
+      // A row a run left while its program ran (the window went meanwhile).
+      {"/a/running", {RowOutcome::Running, 0}, L"実行中", true, true},
   };
   std::vector<wxString> paths, kept, keptTexts;
   for (const Case& c : cases) paths.push_back(c.path);
@@ -155,6 +157,43 @@ TEST(FileRows, KeepFailedKeepsEveryRowNotDoneAndContinueTakesThemAndTheNewOnes) 
   EXPECT_EQ(Column(rows, 3), keptTexts);
   rows.ClearResults();
   EXPECT_EQ(Column(rows, 3), std::vector<wxString>(kept.size()));
+}
+
+// F8 and Shift+F8: the next and the previous row that did not succeed, round the ends; the
+// commands are off while there is none.
+TEST(FileRows, NextAndPreviousRowThatDidNotSucceedGoRoundTheEnds) {
+  FileRows rows = RowsOf({"/a", "/b", "/c", "/d", "/e", "/f"});
+  EXPECT_FALSE(rows.HasUnfinished());
+  EXPECT_EQ(rows.NextUnfinished(-1, true), std::nullopt);
+  rows.SetRowResults({{0, {RowOutcome::Success, 0}},
+                      {1, {RowOutcome::Failed, 1}},
+                      {3, {RowOutcome::Stopped, 0}},
+                      {4, {RowOutcome::Skipped, 0}},
+                      {5, {RowOutcome::NotRun, 0}}});
+  EXPECT_TRUE(rows.HasUnfinished());
+  const struct {
+    long from;
+    bool forward;
+    long to;
+  } cases[] = {
+      {-1, true, 1}, {0, true, 1},  {1, true, 3},   {3, true, 5},  {5, true, 1},
+      {2, true, 3},  {99, true, 1}, {-1, false, 5}, {0, false, 5}, {1, false, 5},
+      {3, false, 1}, {4, false, 3}, {99, false, 5},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(rows.NextUnfinished(c.from, c.forward), std::optional<long>(c.to))
+        << "from " << c.from << (c.forward ? " forward" : " back");
+  // Whether there is one follows every change of the results and the rows.
+  rows.SetRowResults({{1, {RowOutcome::Success, 0}}, {3, {RowOutcome::Success, 0}}});
+  EXPECT_TRUE(rows.HasUnfinished());
+  EXPECT_EQ(rows.NextUnfinished(5, true), std::optional<long>(5));
+  EXPECT_EQ(rows.DeleteRows({5}), 1);
+  EXPECT_FALSE(rows.HasUnfinished());
+  EXPECT_EQ(rows.NextUnfinished(0, false), std::nullopt);
+  rows.SetRowResult(2, {RowOutcome::StartFailed, 0});
+  EXPECT_TRUE(rows.HasUnfinished());
+  rows.ClearResults();
+  EXPECT_FALSE(rows.HasUnfinished());
 }
 
 // A row's number is its position when it came: after deletions a number can occur twice,

@@ -9,6 +9,8 @@ const std::vector<KeyBinding> kMenuKeys = {
     {wxACCEL_CTRL, 'C', ID_COPY},
     {wxACCEL_CTRL | wxACCEL_SHIFT, 'X', 99},
     {wxACCEL_NORMAL, WXK_F5, 98},
+    {wxACCEL_NORMAL, WXK_F8, ID_NEXT_UNFINISHED},
+    {wxACCEL_SHIFT, WXK_F8, ID_PREVIOUS_UNFINISHED},
 };
 
 TEST(KeyRouting, KeysGiveTheirActionInEachPane) {
@@ -34,6 +36,12 @@ TEST(KeyRouting, KeysGiveTheirActionInEachPane) {
       {wxMOD_CONTROL | wxMOD_ALT, 'A', L, K::None, 0},
       {wxMOD_CONTROL, 'X', L, K::None, 0},
       {wxMOD_SHIFT, WXK_F5, L, K::None, 0},
+      // F8 and Shift+F8 (the rows that did not succeed), from either pane.
+      {wxMOD_NONE, WXK_F8, L, K::Command, ID_NEXT_UNFINISHED},
+      {wxMOD_NONE, WXK_F8, G, K::Command, ID_NEXT_UNFINISHED},
+      {wxMOD_SHIFT, WXK_F8, L, K::Command, ID_PREVIOUS_UNFINISHED},
+      {wxMOD_SHIFT, WXK_F8, G, K::Command, ID_PREVIOUS_UNFINISHED},
+      {wxMOD_CONTROL, WXK_F8, L, K::None, 0},
       // Modifiers no accelerator uses are ignored (the Windows key).
       {wxMOD_CONTROL | wxMOD_META, 'C', G, K::Command, ID_COPY},
       // Delete, Menu and Shift+F10 belong to the list only.

@@ -28,6 +28,21 @@ TEST(RunTexts, ElapsedTimeInTenthsThenMinutesThenHours) {
         << c.ms << " ms gave " << ElapsedText(c.ms).utf8_str().data();
 }
 
+// The time a run has taken so far, as the status bar shows it while the run goes: whole
+// seconds, so that it changes at most once a second.
+TEST(RunTexts, RunningTimeInWholeSecondsThenMinutesThenHours) {
+  const struct {
+    long long ms;
+    const wchar_t* text;
+  } cases[] = {
+      {0, L"0秒"},      {-5, L"0秒"},       {999, L"0秒"},       {3449, L"3秒"},
+      {59999, L"59秒"}, {60000, L"1分0秒"}, {72999, L"1分12秒"}, {3600000, L"1時間0分0秒"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(RunningTimeText(c.ms), wxString(c.text))
+        << c.ms << " ms gave " << RunningTimeText(c.ms).utf8_str().data();
+}
+
 TEST(RunTexts, SummaryCountsEachKindAndTheHaltedRowsOnlyWhenThereAreAny) {
   const struct {
     RunSummary summary;
