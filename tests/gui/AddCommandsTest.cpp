@@ -176,8 +176,9 @@ TEST_F(AddFolder, ATreeComesInNameOrderBesideTheWindowAndEscEndsIt) {
   EXPECT_TRUE(PumpUntil(
       [&] {
         if (m_frame->IsRunning() && List()->ShownRowCount() > 1)
-          sawProgress |= Status() == wxString::Format(L"%ld ファイルを追加しています．（Esc で中止）",
-                                                      List()->ShownRowCount() - 1);
+          sawProgress |=
+              Status() == wxString::Format(L"%ld ファイルを追加しています．（Esc で中止）",
+                                           List()->ShownRowCount() - 1);
         return !m_frame->IsRunning();
       },
       300.0));
@@ -199,7 +200,8 @@ TEST_F(AddFolder, ATreeComesInNameOrderBesideTheWindowAndEscEndsIt) {
   EXPECT_LT(kept, folders * perFolder);
   const std::vector<wxString> log = LogMessages();
   ASSERT_GE(log.size(), 2u);
-  EXPECT_EQ(log[log.size() - 2], wxString(L"追加を中止しました．ここまでのファイルはリストに残ります．"));
+  EXPECT_EQ(log[log.size() - 2],
+            wxString(L"追加を中止しました．ここまでのファイルはリストに残ります．"));
   EXPECT_EQ(log.back(), wxString::Format(L"%ld ファイルが追加されました．", kept));
   // The walk hears Esc before it opens the next folder, so it may end before any file came:
   // then there is nothing to undo.
@@ -270,9 +272,9 @@ TEST_F(AddCommands, StartPathsBecomeRowsInOneStep) {
   EXPECT_EQ(rows[5], files / L"-n.dvi");
   const std::vector<wxString> log = LogMessages();
   EXPECT_EQ(std::vector<wxString>(log.begin() + static_cast<long>(logBefore), log.end()),
-            (std::vector<wxString>{files / L"missing.dvi" + L" を追加できません．（" +
-                                       SystemReason(ENOENT) + L"）",
-                                   L"5 ファイルが追加されました．"}));
+            (std::vector<wxString>{
+                files / L"missing.dvi" + L" を追加できません．（" + SystemReason(ENOENT) + L"）",
+                L"5 ファイルが追加されました．"}));
   Menu(ID_UNDO);
   EXPECT_EQ(Rows(List()), std::vector<wxString>{"/before.dvi"});
   // Files given again are added again, with a line saying so.
@@ -289,8 +291,8 @@ TEST_F(AddCommands, StartPathsBecomeRowsInOneStep) {
   // Nothing to add: nothing changes, and no count is logged.
   m_frame->AddStartPaths({files / L"missing.dvi"});
   ASSERT_TRUE(PumpUntil([&] { return !m_frame->IsRunning(); }, 60.0));
-  EXPECT_EQ(LogMessages().back(), files / L"missing.dvi" + L" を追加できません．（" +
-                                      SystemReason(ENOENT) + L"）");
+  EXPECT_EQ(LogMessages().back(),
+            files / L"missing.dvi" + L" を追加できません．（" + SystemReason(ENOENT) + L"）");
   EXPECT_EQ(Rows(List()), std::vector<wxString>{"/before.dvi"});
 }
 
@@ -326,7 +328,8 @@ TEST_F(AddCommands, StartPathsThatCannotBeAddedAreNamedUpToALimit) {
   ASSERT_EQ(added.size(), NamedLines::kMaxNamed + 2) << added.back();
   EXPECT_EQ(added.front(), given.front() + L" を追加できません．（" + SystemReason(ENOENT) + L"）");
   EXPECT_EQ(added[NamedLines::kMaxNamed],
-            wxString::Format(L"ほかに %zu 個のパスを追加できませんでした．", missing - NamedLines::kMaxNamed));
+            wxString::Format(L"ほかに %zu 個のパスを追加できませんでした．",
+                             missing - NamedLines::kMaxNamed));
   EXPECT_EQ(added.back(), L"1 ファイルが追加されました．");
   EXPECT_EQ(Rows(List()), std::vector<wxString>{files / "real.dvi"});
 }
@@ -368,7 +371,8 @@ TEST_F(AddCommands, ASavedListOpensAgain) {
 
   // Written by hand: CR LF ends, a blank line, a folder and 22 paths that do not exist.
   std::string bytes = FileNameBytes(saved[0]) + "\r\n\r\n" + FileNameBytes(files.Path()) + "\r\n";
-  for (int i = 0; i < 22; ++i) bytes += FileNameBytes(files / wxString::Format("gone%d.dvi", i)) + "\n";
+  for (int i = 0; i < 22; ++i)
+    bytes += FileNameBytes(files / wxString::Format("gone%d.dvi", i)) + "\n";
   ASSERT_TRUE(WriteBytes(listFile, bytes));
   Menu(ID_CLEAR_LIST);
   const size_t start = LogMessages().size();
@@ -407,7 +411,8 @@ TEST_F(AddCommands, NamesWithLineEndsSurviveASavedList) {
   }
   AppendRows(List(), saved);
   const wxString listFile = files / "list.txt";
-  m_frame->GetPickers().chooseSaveFile = [&](wxWindow*, const wxString&, const wxString&) {
+  m_frame->GetPickers().chooseSaveFile = [&](wxWindow*, const wxString&, const wxString&,
+                                             const wxString&) {
     return std::optional<wxString>(listFile);
   };
   const size_t before = LogMessages().size();
@@ -437,7 +442,8 @@ TEST_F(AddCommands, NamesWithLineEndsSurviveASavedList) {
   Menu(ID_CLEAR_LIST);
   wxArrayString chosen;
   chosen.push_back(listFile);
-  m_frame->GetPickers().chooseFiles = [&](wxWindow*, const wxString&, const wxString&) {
+  m_frame->GetPickers().chooseFiles = [&](wxWindow*, const wxString&, const wxString&,
+                                          const wxString&) {
     return std::optional<wxArrayString>(chosen);
   };
   const size_t opening = LogMessages().size();
