@@ -230,6 +230,26 @@ def main():
         if lines != kept:
             fail(f"the saved list holds {lines}")
         print(f"status after saving: {status.name} (Save pressed {len(presses)} time(s))")
+
+        # A later start hands over 20,000 paths that do not exist: the log names the first 20
+        # and counts the rest, and the window answers the bus all the while.
+        missing = [f"gone/{i:05d}.dvi" for i in range(20000)]
+        later = subprocess.Popen([kelvane, *missing], cwd=start, env=env)
+        flood = []
+        while later.poll() is None or len(flood) < 20:
+            flood += answer_times(5)
+        if later.wait(timeout=DEADLINE) != 0:
+            fail(f"the later start with 20,000 missing paths ended with {later.returncode}")
+        count_line = f"ほかに {len(missing) - 20} 個のパスを追加できませんでした．"
+        text = wait_for("the count of the paths that could not be added", lambda: (
+            lambda t: t if count_line in t else "")(logs[0].queryText().getText(0, -1)))
+        named = text.count("を追加できません．（")
+        print(f"20,000 missing paths handed over: {named} named in the log, then the count; "
+              f"the bus answered {len(flood)} calls meanwhile, slowest {max(flood):.1f} ms")
+        if named != 20:
+            fail(f"the log named {named} of the missing paths, not 20")
+        if max(flood) > 2000:
+            fail(f"the window took {max(flood):.0f} ms to answer the bus during the flood")
         key(window, "ctrl+q")
         if proc.wait(timeout=DEADLINE) != 0:
             fail(f"kelvane exited with status {proc.returncode}")
