@@ -4,11 +4,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <memory>
 
 #include "app/Settings.h"
 #include "core/FileOps.h"
-#include "core/TextUtil.h"
 #include "core/NamedLines.h"
+#include "core/TextUtil.h"
+#include "filelist/FolderAdd.h"
+#include "filelist/ListUndo.h"
 #include "support/GuiSupport.h"
 #include "support/Platform.h"
 
@@ -290,6 +293,34 @@ TEST_F(AddCommands, StartPathsBecomeRowsInOneStep) {
   EXPECT_EQ(LogMessages().back(), files / L"missing.dvi" + L" を追加できません．（" +
                                       SystemReason(ENOENT) + L"）");
   EXPECT_EQ(Rows(List()), std::vector<wxString>{"/before.dvi"});
+}
+
+// A turn of the window that took everything the listing had, while the listing goes on,
+// waits for the listing's next report instead of coming again at once (where it would find
+// nothing and keep the window turning for nothing). Here the listing gives one batch, then
+// says nothing through a long stretch of missing paths, then ends: the turn after the batch
+// is the one the end brings.
+TEST_F(AddCommands, ATurnThatTookEverythingWaitsForTheListingsNextReport) {
+  Start();
+  ScratchDir files;
+  for (size_t i = 0; i < FolderAddSession::kBatch; ++i)
+    ASSERT_TRUE(WriteBytes(files / wxString::Format("%05zu.dvi", i), ""));
+  std::vector<wxString> paths{files.Path()};
+  for (int i = 0; i < 300000; ++i) paths.push_back(wxString::Format("/kelvane-missing/%d", i));
+  auto reports = std::make_shared<int>(0);
+  m_frame->Bind(EVT_BUSY_REPORT, [reports](wxThreadEvent& event) {
+    ++*reports;
+    event.Skip();
+  });
+  UndoHistory undo;
+  FolderAddSession add(m_frame, List(), undo, std::move(paths), m_start->Path());
+  ASSERT_TRUE(PumpUntil([&] { return *reports > 0; }, 60.0));
+  *reports = 0;
+  ASSERT_FALSE(add.Update()) << "the listing was over before the window took its batch";
+  EXPECT_EQ(List()->ShownRowCount(), static_cast<long>(FolderAddSession::kBatch));
+  ASSERT_TRUE(PumpUntil([&] { return *reports > 0; }, 120.0));
+  EXPECT_TRUE(add.Update()) << "a turn came before the listing's end";
+  EXPECT_EQ(List()->ShownRowCount(), static_cast<long>(FolderAddSession::kBatch));
 }
 
 // A flood of paths that cannot be added (a later start's, say) names the first ones only,

@@ -131,6 +131,28 @@ TEST_F(RunControl, PathsHandedOverDuringARunComeAfterIt) {
   EXPECT_EQ(m_frame->GetUndoHistory().Size(), 1u);  // the add; a run is no undo step
 }
 
+// A relative path that a later start hands over after a run is taken in the start folder,
+// the later start's own (the channel belongs to that folder), not in the folder of the last
+// row run, which the working folder is then.
+TEST_F(RunControl, ARelativePathHandedOverAfterARunIsTakenInTheStartFolder) {
+  Start();
+  ScratchDir files;
+  Script("true");
+  List()->AppendPath(files / "a.dvi");
+  ASSERT_TRUE(WriteBytes(files / "late.dvi", "row folder"));
+  ASSERT_TRUE(WriteBytes(*m_start / "late.dvi", "start folder"));
+  const wxString channel = InstanceChannelName(m_start->Path());
+  m_frame->ListenForLaterStarts(channel);
+  Menu(ID_RUN);
+  ASSERT_EQ(ReadBytes("late.dvi"), "row folder");  // the working folder is the row's now
+  ASSERT_TRUE(HandOverPaths(channel, {"late.dvi"}, 3000));
+  ASSERT_TRUE(
+      PumpUntil([&] { return List()->ShownRowCount() == 2 && !m_frame->IsRunning(); }, 60.0));
+  const wxString added = List()->GetRowPath(1);
+  EXPECT_TRUE(wxIsAbsolutePath(added)) << added;
+  EXPECT_EQ(ReadBytes(added), "start folder") << added;
+}
+
 // Stop ends the running program and its group and starts no further row; a program that
 // ignores SIGTERM is killed after the delay. The stopped row and those never started are
 // counted as such.

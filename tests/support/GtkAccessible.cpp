@@ -1,5 +1,6 @@
 #include "support/GtkAccessible.h"
 
+#include <wx/dataview.h>
 #include <wx/window.h>
 
 #include "core/GtkLookup.h"
@@ -46,5 +47,18 @@ wxString LabelledBy(wxWindow* window) {
     if (array && array->len > 0) name = NameOf(array->pdata[0]);
   }
   unref(set);
+  return name;
+}
+
+wxString AccessibleCellName(wxWindow* rowView, int row, int col) {
+  static auto* get = GtkFunction<void*(void*)>("gtk_widget_get_accessible");
+  static auto* refAt = GtkFunction<void*(void*, int, int)>("atk_table_ref_at");
+  static auto* unref = GtkFunction<void(void*)>("g_object_unref");
+  auto* view = dynamic_cast<wxDataViewCtrl*>(rowView);
+  void* table = view ? get(view->GtkGetTreeView()) : nullptr;
+  void* cell = table ? refAt(table, row, col) : nullptr;
+  if (!cell) return wxString();
+  const wxString name = NameOf(cell);
+  unref(cell);
   return name;
 }

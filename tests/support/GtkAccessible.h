@@ -14,3 +14,5 @@ wxString AccessibleName(wxWindow* window);
 int AccessibleRole(wxWindow* window);
 /// The name of the object the window's accessible is labelled by, or empty.
 wxString LabelledBy(wxWindow* window);
+/// The accessible name of a cell of the file list's rows (GTK's tree view as a table).
+wxString AccessibleCellName(wxWindow* rowView, int row, int col);
