@@ -102,32 +102,39 @@ TEST_F(RunControl, ProgressShowsRowsDoneTheCurrentFileAndTheTitle) {
   EXPECT_EQ(Column(List(), 3), (std::vector<wxString>{L"成功", L"成功", L"成功"}));
 }
 
-// Paths a later start hands over during a run wait for its end: a log line says so at
-// once, and the rows come when the run is over.
+// Paths later starts hand over during a run wait for its end: a log line says so at once,
+// and the rows of every hand-over come when the run is over.
 TEST_F(RunControl, PathsHandedOverDuringARunComeAfterIt) {
   Start();
   ScratchDir files;
   Script("sleep 0.3");
   List()->AppendPath(files / "a.dvi");
   ASSERT_TRUE(WriteBytes(files / L"後 b.dvi", "x"));
+  ASSERT_TRUE(WriteBytes(files / L"後 c.dvi", "x"));
   long rowsDuring = -1;
   When([this] { return m_frame->IsRunning(); },
        [&] {
          m_frame->AcceptStartPaths({files / L"後 b.dvi"});
+         m_frame->AcceptStartPaths({files / L"後 c.dvi"});  // a second later start
          rowsDuring = List()->ShownRowCount();
        });
   Menu(ID_RUN);
   EXPECT_TRUE(Ready());
   EXPECT_EQ(rowsDuring, 1);
   // The handed paths are added beside the window once the run is over.
-  ASSERT_TRUE(PumpUntil([&] { return !m_frame->IsRunning() && List()->ShownRowCount() == 2; }, 60.0));
+  ASSERT_TRUE(
+      PumpUntil([&] { return !m_frame->IsRunning() && List()->ShownRowCount() == 3; }, 60.0));
   const std::vector<wxString> log = LogMessages();
-  EXPECT_NE(std::find(log.begin(), log.end(),
-                      wxString(L"ほかの起動から 1 個のパスを受け取りました．今の処理が終わってから追加します．")),
-            log.end());
-  EXPECT_EQ(log.back(), wxString(L"1 ファイルが追加されました．"));
-  ASSERT_EQ(List()->ShownRowCount(), 2);
+  EXPECT_EQ(
+      std::count(
+          log.begin(), log.end(),
+          wxString(
+              L"ほかの起動から 1 個のパスを受け取りました．今の処理が終わってから追加します．")),
+      2);
+  EXPECT_EQ(log.back(), wxString(L"2 ファイルが追加されました．"));
+  ASSERT_EQ(List()->ShownRowCount(), 3);
   EXPECT_EQ(List()->GetRowPath(1), files / L"後 b.dvi");
+  EXPECT_EQ(List()->GetRowPath(2), files / L"後 c.dvi");
   EXPECT_EQ(m_frame->GetUndoHistory().Size(), 1u);  // the add; a run is no undo step
 }
 

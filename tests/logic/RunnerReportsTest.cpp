@@ -131,7 +131,8 @@ TEST(RunnerReports, TheRowsOwnLinesStayWithinTheirLimits) {
 }
 
 // A row whose lines fill its share exactly keeps them all and no note; one character less
-// and its last line gives way to the note.
+// and its last line gives way to the note, as it does when the lines before it fill the
+// share exactly.
 TEST(RunnerReports, ARowThatFillsItsShareExactlyKeepsItsLastLine) {
   ScriptRun run(1, "echo one; echo two; echo three");
   const auto keptLines = [&](size_t perRow) {
@@ -152,6 +153,7 @@ TEST(RunnerReports, ARowThatFillsItsShareExactlyKeepsItsLastLine) {
   std::vector<wxString> cut(all.begin(), all.end() - 1);
   cut.push_back(L"（これより後の出力はログにだけあります．）");
   EXPECT_EQ(keptLines(chars - 1), cut);
+  EXPECT_EQ(keptLines(chars - all.back().length() - 1), cut);
 }
 
 // A window that takes nothing holds a flood of log text back at kMaxPendingChars: the rows'
