@@ -9,8 +9,9 @@
 
 class EndNotice {
  public:
-  /// Tells `summary` unless `frame` is the active window (it shows the end already).
-  void Tell(wxFrame* frame, const wxString& summary);
+  /// Tells `summary` unless `frame` is the active window (it shows the end already);
+  /// returns whether it told.
+  bool Tell(wxFrame* frame, const wxString& summary);
 
  private:
   std::unique_ptr<wxNotificationMessage> m_notice;  // the last one

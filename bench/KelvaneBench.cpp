@@ -414,8 +414,8 @@ void SetProgram(vaVorUriri* frame, const wxString& exec, const wxString& option,
 /// "ファイルの追加" answered with `paths`; waits until they are rows.
 void AddRows(vaVorUriri* frame, const wxArrayString& paths) {
   const long before = Rows(frame);
-  frame->GetPickers().chooseFiles = [&paths](wxWindow*, const wxString&, const wxString&,
-                                             const wxString&) {
+  // Any arguments: the pickers of earlier revisions take one fewer (bench/run --against).
+  frame->GetPickers().chooseFiles = [&paths](auto&&...) {
     return std::optional<wxArrayString>(paths);
   };
   Menu(frame, ID_ADD_FILES);
@@ -975,8 +975,7 @@ void Bench::SaveCase(int n, int reps) {
   for (int rep = 0; rep < reps; ++rep) {
     vaVorUriri* frame = NewFrame(m_root / "start");
     AddRows(frame, rows);
-    frame->GetPickers().chooseSaveFile = [&](wxWindow*, const wxString&, const wxString&,
-                                             const wxString&) {
+    frame->GetPickers().chooseSaveFile = [&](auto&&...) {  // any arguments, as in AddRows
       return std::optional<wxString>(wxString(out.string()));
     };
     fs::remove(out);

@@ -143,35 +143,33 @@ void FolderAddSession::Collect(
   });
 }
 
+void FolderAddSession::TakeListed() {
+  Mailbox<Listed>::Taken taken = m_mailbox.Take();
+  for (FileRows& batch : taken.report.batches) m_pending.push_back(std::move(batch));
+  taken.report.batches.clear();
+  if (taken.done) m_end = std::move(taken.report);
+}
+
 bool FolderAddSession::Update() {
   if (m_finished) return true;
-  // What the listing has is taken once the batches taken before are in the list; a turn
-  // takes no more than kTurn, so the window's other work is never kept waiting long.
-  bool took = false;
-  if (m_pending.empty() && !m_end) {
-    Mailbox<Listed>::Taken taken = m_mailbox.Take();
-    took = true;
-    for (FileRows& batch : taken.report.batches) m_pending.push_back(std::move(batch));
-    taken.report.batches.clear();
-    if (taken.done) m_end = std::move(taken.report);
+  // What the listing has is taken once the rows taken before are in the list, so that a
+  // window slow to take holds the listing back; a turn puts rows in for no more than kTurn,
+  // as many slices as fit, each one change of the list.
+  if (m_pending.empty() && !m_end) TakeListed();
+  const auto began = std::chrono::steady_clock::now();
+  while (!m_pending.empty() && std::chrono::steady_clock::now() - began < kTurn) {
+    FileRows slice = m_pending.front().TakeFront(kRowsPerChange);
+    if (m_pending.front().Count() == 0) m_pending.pop_front();
+    m_added += slice.Count();
+    m_alreadyListed += m_listed.CountIn(slice);
+    m_list->Rows().AppendRows(std::move(slice));
   }
-  if (!m_pending.empty()) {
-    // As many slices as fit in a few milliseconds, each one change of the list.
-    const auto began = std::chrono::steady_clock::now();
-    while (!m_pending.empty() && std::chrono::steady_clock::now() - began < kTurn) {
-      FileRows slice = m_pending.front().TakeFront(kRowsPerChange);
-      if (m_pending.front().Count() == 0) m_pending.pop_front();
-      m_added += slice.Count();
-      m_alreadyListed += m_listed.CountIn(slice);
-      m_list->Rows().AppendRows(std::move(slice));
-    }
-  }
+  // All that was taken is in: what the listing told since is taken now (its notice may have
+  // come while rows still waited here), and its next report comes with a notice of its own.
+  if (m_pending.empty() && !m_end) TakeListed();
   if (!m_pending.empty() || !m_end) {
     ShowStatus(m_frame, wxString::Format(L"%ld ファイルを追加しています．（Esc で中止）", m_added));
-    // The rest at the next turn, and what the listing told meanwhile (its notice came while
-    // rows were still waiting here). Once all that one take gave is in the list, the
-    // listing's next report comes with a notice of its own.
-    if (!took || !m_pending.empty()) wxQueueEvent(m_frame, new wxThreadEvent(EVT_BUSY_REPORT));
+    if (!m_pending.empty()) wxQueueEvent(m_frame, new wxThreadEvent(EVT_BUSY_REPORT));
     return false;
   }
   const Listed& listed = *m_end;

@@ -62,6 +62,8 @@ class FolderAddSession : public BusyWork {
   static constexpr size_t kRowsPerChange = 256;
 
  private:
+  /// Takes what the listing reported: its batches wait in m_pending, its end in m_end.
+  void TakeListed();
   /// Lists what `each` finds (it is called with the function that adds one path and the
   /// lines of what could not be read), then ends the add.
   void Collect(const std::function<void(const std::function<bool(const wxString&)>& add,

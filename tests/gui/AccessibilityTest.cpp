@@ -90,4 +90,17 @@ TEST_F(Accessibility, TheStatusBarSaysWhatItShows) {
   bar->SetStatusText(wxString(), 0);
   EXPECT_EQ(AccessibleName(bar), wxString(L"残り約 4秒"));
 }
+// A change of every row's texts at once (the filter keeping every row writes their number
+// fields) reaches the cells a screen reader has already read.
+TEST_F(Accessibility, CellsSayTheirNewTextsAfterAChangeOfEveryRow) {
+  Start();
+  AppendRows(List(), {"/seq/frame00001.dvi", "/seq/frame00002.dvi"});
+  for (long row = 0; row < 2; ++row) EXPECT_EQ(AccessibleCellName(List(), row, kColFilter), "");
+  List()->FilterByNumber(1);
+  for (long row = 0; row < 2; ++row) {
+    SCOPED_TRACE(row);
+    ASSERT_NE(List()->ShownText(row, kColFilter), "");
+    EXPECT_EQ(AccessibleCellName(List(), row, kColFilter), List()->ShownText(row, kColFilter));
+  }
+}
 }  // namespace

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <memory>
 
 #include "app/Settings.h"
 #include "core/FileOps.h"
@@ -11,6 +12,7 @@
 #include "core/TextUtil.h"
 #include "filelist/FolderAdd.h"
 #include "filelist/FolderListing.h"
+#include "filelist/ListUndo.h"
 #include "support/GuiSupport.h"
 #include "support/Platform.h"
 
@@ -308,6 +310,39 @@ TEST_F(AddCommands, ManyStartPathsAllArrive) {
   ASSERT_TRUE(PumpUntil([&] { return !m_frame->IsRunning(); }, 120.0)) << List()->ShownRowCount();
   EXPECT_EQ(List()->ShownRowCount(), static_cast<long>(count));
   EXPECT_EQ(LogMessages().back(), wxString::Format(L"%zu ファイルが追加されました．", count));
+}
+
+// A turn of the window that took everything the listing had, while the listing goes on,
+// waits for the listing's next report instead of coming again at once (where it would find
+// nothing and keep the window turning for nothing). Here the listing gives one batch, then
+// says nothing through a long stretch of missing paths, then ends: the turn after the batch
+// is the one the end brings.
+TEST_F(AddCommands, ATurnThatTookEverythingWaitsForTheListingsNextReport) {
+  Start();
+  ScratchDir files;
+  for (size_t i = 0; i < FolderAddSession::kBatch; ++i)
+    ASSERT_TRUE(WriteBytes(files / wxString::Format("%05zu.dvi", i), ""));
+  std::vector<wxString> paths{files.Path()};
+  for (int i = 0; i < 300000; ++i) paths.push_back(wxString::Format("/kelvane-missing/%d", i));
+  auto reports = std::make_shared<int>(0);
+  m_frame->Bind(EVT_BUSY_REPORT, [reports](wxThreadEvent& event) {
+    ++*reports;
+    event.Skip();
+  });
+  UndoHistory undo;
+  FolderAddSession add(m_frame, List(), undo, std::move(paths), m_start->Path());
+  ASSERT_TRUE(PumpUntil([&] { return *reports > 0; }, 60.0));
+  // The batch goes in over a few turns, each but the last asking for the next one.
+  int turns = 0;
+  while (List()->ShownRowCount() < static_cast<long>(FolderAddSession::kBatch) && turns < 1000) {
+    ASSERT_FALSE(add.Update()) << "the listing was over before the window took its batch";
+    ++turns;
+  }
+  EXPECT_EQ(List()->ShownRowCount(), static_cast<long>(FolderAddSession::kBatch));
+  *reports = -(turns - 1);  // the turns asked for, still queued
+  ASSERT_TRUE(PumpUntil([&] { return *reports > 0; }, 120.0));
+  EXPECT_TRUE(add.Update()) << "a turn came before the listing's end";
+  EXPECT_EQ(List()->ShownRowCount(), static_cast<long>(FolderAddSession::kBatch));
 }
 
 // A flood of paths that cannot be added (a later start's, say) names the first ones only,

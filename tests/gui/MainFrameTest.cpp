@@ -4,6 +4,7 @@
 #include <wx/msgdlg.h>
 #include <wx/textfile.h>
 
+#include "app/EndNotice.h"
 #include "app/Settings.h"
 #include "core/Constants.h"
 #include "core/FileOps.h"
@@ -302,5 +303,16 @@ TEST_F(MainFrame, GeometryOffTheScreenIsCorrectedAndTheCorrectionIsSaved) {
           wxString("col_ext_width=50")})
       EXPECT_NE(text.Find(line + eol), wxNOT_FOUND) << line << " in\n" << text;
   }
+}
+
+// The end of a long run is told by a desktop notice only while the user looks elsewhere:
+// the window in front shows the end itself.
+TEST_F(MainFrame, TheActiveWindowGetsNoEndNotice) {
+  Start();
+  m_frame->Raise();
+  List()->SetFocus();
+  ASSERT_TRUE(PumpUntil([&] { return m_frame->IsActive(); })) << "the window never became active";
+  EndNotice notice;
+  EXPECT_FALSE(notice.Tell(m_frame, L"3 件: 成功 3，失敗 0，スキップ 0"));
 }
 }  // namespace

@@ -110,33 +110,62 @@ TEST_F(RunControl, ProgressShowsRowsDoneTheCurrentFileAndTheTitle) {
   EXPECT_EQ(Column(List(), 3), (std::vector<wxString>{L"成功", L"成功", L"成功"}));
 }
 
-// Paths a later start hands over during a run wait for its end: a log line says so at
-// once, and the rows come when the run is over.
+// Paths later starts hand over during a run wait for its end: a log line says so at once,
+// and the rows of every hand-over come when the run is over.
 TEST_F(RunControl, PathsHandedOverDuringARunComeAfterIt) {
   Start();
   ScratchDir files;
   Script("sleep 0.3");
   List()->AppendPath(files / "a.dvi");
   ASSERT_TRUE(WriteBytes(files / L"後 b.dvi", "x"));
+  ASSERT_TRUE(WriteBytes(files / L"後 c.dvi", "x"));
   long rowsDuring = -1;
   When([this] { return m_frame->IsRunning(); },
        [&] {
          m_frame->AcceptStartPaths({files / L"後 b.dvi"});
+         m_frame->AcceptStartPaths({files / L"後 c.dvi"});  // a second later start
          rowsDuring = List()->ShownRowCount();
        });
   Menu(ID_RUN);
   EXPECT_TRUE(Ready());
   EXPECT_EQ(rowsDuring, 1);
   // The handed paths are added beside the window once the run is over.
-  ASSERT_TRUE(PumpUntil([&] { return !m_frame->IsRunning() && List()->ShownRowCount() == 2; }, 60.0));
+  ASSERT_TRUE(
+      PumpUntil([&] { return !m_frame->IsRunning() && List()->ShownRowCount() == 3; }, 60.0));
   const std::vector<wxString> log = LogMessages();
-  EXPECT_NE(std::find(log.begin(), log.end(),
-                      wxString(L"ほかの起動から 1 個のパスを受け取りました．今の処理が終わってから追加します．")),
-            log.end());
-  EXPECT_EQ(log.back(), wxString(L"1 ファイルが追加されました．"));
-  ASSERT_EQ(List()->ShownRowCount(), 2);
+  EXPECT_EQ(
+      std::count(
+          log.begin(), log.end(),
+          wxString(
+              L"ほかの起動から 1 個のパスを受け取りました．今の処理が終わってから追加します．")),
+      2);
+  EXPECT_EQ(log.back(), wxString(L"2 ファイルが追加されました．"));
+  ASSERT_EQ(List()->ShownRowCount(), 3);
   EXPECT_EQ(List()->GetRowPath(1), files / L"後 b.dvi");
+  EXPECT_EQ(List()->GetRowPath(2), files / L"後 c.dvi");
   EXPECT_EQ(m_frame->GetUndoHistory().Size(), 1u);  // the add; a run is no undo step
+}
+
+// A relative path that a later start hands over after a run is taken in the start folder,
+// the later start's own (the channel belongs to that folder), not in the folder of the last
+// row run, which the working folder is then.
+TEST_F(RunControl, ARelativePathHandedOverAfterARunIsTakenInTheStartFolder) {
+  Start();
+  ScratchDir files;
+  Script("true");
+  List()->AppendPath(files / "a.dvi");
+  ASSERT_TRUE(WriteBytes(files / "late.dvi", "row folder"));
+  ASSERT_TRUE(WriteBytes(*m_start / "late.dvi", "start folder"));
+  const wxString channel = InstanceChannelName(m_start->Path());
+  m_frame->ListenForLaterStarts(channel);
+  Menu(ID_RUN);
+  ASSERT_EQ(ReadBytes("late.dvi"), "row folder");  // the working folder is the row's now
+  ASSERT_TRUE(HandOverPaths(channel, {"late.dvi"}, 3000));
+  ASSERT_TRUE(
+      PumpUntil([&] { return List()->ShownRowCount() == 2 && !m_frame->IsRunning(); }, 60.0));
+  const wxString added = List()->GetRowPath(1);
+  EXPECT_TRUE(wxIsAbsolutePath(added)) << added;
+  EXPECT_EQ(ReadBytes(added), "start folder") << added;
 }
 
 // Stop ends the running program and its group and starts no further row; a program that

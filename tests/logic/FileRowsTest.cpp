@@ -233,6 +233,12 @@ TEST(FileRows, RevisionGrowsOnlyWhenRowsChange) {
       {"other extensions", [](FileRows& r) { r.RemoveOtherExtensions("pdf"); }, true},
       {"filter writes the fields", [](FileRows& r) { r.FilterByNumber(1); }, true},
       {"keep failed of no failures", [](FileRows& r) { r.KeepFailedRows(); }, true},
+      {"a filter text", [](FileRows& r) { r.SetRowFilter(1, "/copied/here"); }, true},
+      {"filter texts of no row",
+       [](FileRows& r) {
+         r.SetRowFilters({{5, "x"}});
+       },
+       false},
       {"a result", [](FileRows& r) { r.SetRowResult(0, {RowOutcome::Success, 0}); }, false},
       {"append nothing", [](FileRows& r) { r.AppendPaths({}); }, false},
   };
@@ -243,6 +249,21 @@ TEST(FileRows, RevisionGrowsOnlyWhenRowsChange) {
     c.command(rows);
     EXPECT_EQ(rows.Revision() != before, c.changes);
   }
+}
+
+// The copy's targets written into the filter column are a change of the rows: an undo step
+// around them puts the old texts back.
+TEST(FileRows, FilterTextsWrittenInAStepAreTakenBack) {
+  FileRows rows = RowsOf({"/a/1.dvi", "/a/2.dvi"});
+  rows.SetRowFilter(0, "old");
+  UndoHistory history;
+  {
+    const UndoStep step(history, rows);
+    rows.SetRowFilters({{0, "/copied/1.dvi"}, {1, "/copied/2.dvi"}});
+  }
+  ASSERT_EQ(history.Size(), 1u);
+  rows.Restore(*history.Pop());
+  EXPECT_EQ(Column(rows, kColFilter), (std::vector<wxString>{"old", ""}));
 }
 
 TEST(FileRows, SnapshotRestoresEveryColumnTheNumbersAndTheSortDirection) {

@@ -131,6 +131,32 @@ TEST(RunnerReports, TheRowsOwnLinesStayWithinTheirLimits) {
   EXPECT_EQ(RowOutputLimits{}.perRun, RowOutputLimits::kCharsPerRun);
 }
 
+// A row whose lines fill its share exactly keeps them all and no note; one character less
+// and its last line gives way to the note, as it does when the lines before it fill the
+// share exactly.
+TEST(RunnerReports, ARowThatFillsItsShareExactlyKeepsItsLastLine) {
+  ScriptRun run(1, "echo one; echo two; echo three");
+  const auto keptLines = [&](size_t perRow) {
+    RowOutputLimits limits;
+    limits.perRow = perRow;
+    Runner runner(
+        run.rows, run.recipe, ProgramTimings{}, [] {}, limits);
+    const Taken taken = TakeAll(runner, 0ms);
+    EXPECT_TRUE(taken.last.finished);
+    return taken.last.rowLines.empty() ? std::vector<wxString>{} : taken.last.rowLines.front();
+  };
+  const std::vector<wxString> all = keptLines(RowOutputLimits::kCharsPerRow);
+  ASSERT_GE(all.size(), 4u);  // the row's folder and command, its output, its end
+  ASSERT_EQ(all.back(), wxString(L"終了"));
+  size_t chars = 0;
+  for (const wxString& line : all) chars += line.length() + 1;
+  EXPECT_EQ(keptLines(chars), all);
+  std::vector<wxString> cut(all.begin(), all.end() - 1);
+  cut.push_back(L"（これより後の出力はログにだけあります．）");
+  EXPECT_EQ(keptLines(chars - 1), cut);
+  EXPECT_EQ(keptLines(chars - all.back().length() - 1), cut);
+}
+
 // A window that takes nothing holds a flood of log text back at kMaxPendingChars: the rows'
 // programs wait (their output is not taken from them) and memory stays bounded. Rows that
 // each write what a row's log keeps of its output end one after another only as the window

@@ -1,6 +1,9 @@
 // What Kelvane takes from its command line.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "app/StartArguments.h"
 
 namespace {
@@ -30,5 +33,30 @@ TEST(StartArguments, PathsOptionsAndTheEndOfOptions) {
   }
   const StartArguments refused = ParseStartArguments({"--bogus"});
   EXPECT_NE(refused.text.Find("--bogus"), wxNOT_FOUND) << refused.text;
+}
+
+// --help and --version print on standard output and exit 0, a usage error prints on
+// standard error and exits 2, a start prints nothing and goes on.
+TEST(StartArguments, AnswersWithoutAWindowGoWhereTheyBelong) {
+  const struct {
+    wxString arg;
+    std::optional<int> status;
+    bool onError;
+  } cases[] = {{"a.dvi", std::nullopt, false},
+               {"--help", 0, false},
+               {"--version", 0, false},
+               {"--bogus", 2, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arg.utf8_string());
+    const StartArguments start = ParseStartArguments({c.arg});
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const std::optional<int> status = AnswerWithoutWindow(start);
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(c.onError ? err : out, start.text.utf8_string());
+    EXPECT_EQ(c.onError ? out : err, "");
+  }
 }
 }  // namespace

@@ -105,3 +105,16 @@ void AccessibleSignalCount::OnPropertyChange(void*, void*, void* self) {
 void AccessibleSignalCount::OnStateChange(void*, const char*, int set, void* self) {
   if (set) ++static_cast<AccessibleSignalCount*>(self)->m_count;
 }
+
+wxString AccessibleCellName(wxWindow* rowView, int row, int col) {
+  static auto* get = GtkFunction<void*(void*)>("gtk_widget_get_accessible");
+  static auto* refAt = GtkFunction<void*(void*, int, int)>("atk_table_ref_at");
+  static auto* unref = GtkFunction<void(void*)>("g_object_unref");
+  auto* view = dynamic_cast<wxDataViewCtrl*>(rowView);
+  void* table = view ? get(view->GtkGetTreeView()) : nullptr;
+  void* cell = table ? refAt(table, row, col) : nullptr;
+  if (!cell) return wxString();
+  const wxString name = NameOf(cell);
+  unref(cell);
+  return name;
+}
