@@ -2,10 +2,13 @@
 // accessibility objects, which the accessibility bus passes on (tests/a11y reads the bus).
 #include <wx/button.h>
 
+#include <algorithm>
+
 #include "core/Ids.h"
 #include "exec/RowOutputView.h"
 #include "settings/ExecDialog.h"
 #include "settings/ParameterEntryDialog.h"
+#include "filelist/Columns.h"
 #include "support/GtkAccessible.h"
 #include "support/GuiSupport.h"
 
@@ -95,12 +98,15 @@ TEST_F(Accessibility, TheStatusBarSaysWhatItShows) {
 TEST_F(Accessibility, CellsSayTheirNewTextsAfterAChangeOfEveryRow) {
   Start();
   AppendRows(List(), {"/seq/frame00001.dvi", "/seq/frame00002.dvi"});
-  for (long row = 0; row < 2; ++row) EXPECT_EQ(AccessibleCellName(List(), row, kColFilter), "");
+  // The table's columns are in the order shown on screen.
+  const int filter = static_cast<int>(
+      std::find(kShownOrder.begin(), kShownOrder.end(), kColFilter) - kShownOrder.begin());
+  for (long row = 0; row < 2; ++row) EXPECT_EQ(AccessibleCellName(List(), row, filter), "");
   List()->FilterByNumber(1);
   for (long row = 0; row < 2; ++row) {
     SCOPED_TRACE(row);
     ASSERT_NE(List()->ShownText(row, kColFilter), "");
-    EXPECT_EQ(AccessibleCellName(List(), row, kColFilter), List()->ShownText(row, kColFilter));
+    EXPECT_EQ(AccessibleCellName(List(), row, filter), List()->ShownText(row, kColFilter));
   }
 }
 }  // namespace

@@ -570,11 +570,15 @@ TEST_F(RunControl, ParallelJobsKeepTheLogInListOrderAndRunInEachRowsFolder) {
   Start();
   ScratchDir one, two, noted;
   const wxString events = "\"" + noted / "events" + "\"";
-  const wxString waitForMid = "i=0; until grep -qx \"end mid.dvi\" " + events +
-                              " || test $i -ge 400; do sleep 0.05; "
-                              "i=$((i+1)); done";
-  Script("echo start $1 >> " + events + "; case $1 in slow*) " + waitForMid +
-         ";; esac; pwd -P > $1.where; echo end $1 >> " + events + "; echo done $1");
+  const auto waitFor = [&](const wxString& line) {
+    return "i=0; until grep -qx \"" + line + "\" " + events +
+           " || test $i -ge 400; do sleep 0.05; i=$((i+1)); done";
+  };
+  // quick ends only once slow has started (on a loaded machine it could be over before
+  // slow's shell began), slow only once mid has ended.
+  Script("echo start $1 >> " + events + "; case $1 in slow*) " + waitFor("end mid.dvi") +
+         ";; quick*) " + waitFor("start slow.dvi") + ";; esac; pwd -P > $1.where; echo end $1 >> " +
+         events + "; echo done $1");
   for (const wxString& row : {one / "slow.dvi", two / "quick.dvi", one / "mid.dvi"})
     List()->AppendPath(row);
   m_frame->GetExecSettings().jobs = 2;

@@ -43,5 +43,6 @@ class AccessibleSignalCount {
   unsigned long m_handler = 0;
   int m_count = 0;
 };
-/// The accessible name of a cell of the file list's rows (GTK's tree view as a table).
+/// The accessible name of a cell of the file list's rows (GTK's tree view as a table); `col`
+/// counts the columns as shown on screen.
 wxString AccessibleCellName(wxWindow* rowView, int row, int col);
