@@ -168,7 +168,12 @@ bool FolderAddSession::Update() {
   // come while rows still waited here), and its next report comes with a notice of its own.
   if (m_pending.empty() && !m_end) TakeListed();
   if (!m_pending.empty() || !m_end) {
-    ShowStatus(m_frame, wxString::Format(L"%ld ファイルを追加しています．（Esc で中止）", m_added));
+    // The count a few times a second: each new text is laid out and told to a screen reader.
+    const auto now = std::chrono::steady_clock::now();
+    if (now - m_statusShown >= std::chrono::milliseconds(250)) {
+      m_statusShown = now;
+      ShowStatus(m_frame, wxString::Format(L"%ld ファイルを追加しています．（Esc で中止）", m_added));
+    }
     if (!m_pending.empty()) wxQueueEvent(m_frame, new wxThreadEvent(EVT_BUSY_REPORT));
     return false;
   }

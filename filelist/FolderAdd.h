@@ -76,6 +76,7 @@ class FolderAddSession : public BusyWork {
   std::unique_ptr<UndoStep> m_step;
   ListedPaths m_listed;  // the rows before the add
   long m_added = 0;
+  std::chrono::steady_clock::time_point m_statusShown;  // when the count was last shown
   long m_alreadyListed = 0;
   bool m_finished = false;
   bool m_quietWhenEmpty = false;  // given paths: no count when nothing was added
