@@ -12,6 +12,7 @@
 
 #include "app/InstanceChannel.h"
 #include "app/InstanceChannelIo.h"
+#include "support/Platform.h"
 
 namespace {
 wxString UniqueName() {
@@ -151,6 +152,7 @@ TEST(InstanceChannel, ASilentLaterStartHoldsTheNextOneOnlyForTheListenersWait) {
 // hands over within a deadline shorter than the listener's wait for any one of them, and
 // those connected longest are dropped to make room for it.
 TEST(InstanceChannel, ManySilentLaterStartsHoldNoOther) {
+  SKIP_ON_WINDOWS("the named pipe serves one later start at a time");
   const wxString name = UniqueName();
   Received received;
   InstanceListener listener(name, received.Taker());
@@ -176,6 +178,7 @@ TEST(InstanceChannel, ManySilentLaterStartsHoldNoOther) {
 // Later starts that send big messages slowly hold no more than kMaxListenerBytes together:
 // one whose bytes would go past it is dropped; once they have gone, the next one gets in.
 TEST(InstanceChannel, TheBytesOfUnfinishedMessagesAreBounded) {
+  SKIP_ON_WINDOWS("the named pipe serves one later start at a time");
   const wxString name = UniqueName();
   Received received;
   InstanceListener listener(name, received.Taker());
