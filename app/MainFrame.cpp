@@ -379,8 +379,9 @@ void vaVorUriri::OnCharHook(wxKeyEvent& event) {
       RouteKey(event.GetModifiers(), event.GetKeyCode(), FocusedPane(), m_menuKeys);
   switch (action.kind) {
     case KeyAction::Command:
-      // A disabled item's key does nothing, as with the menu itself.
-      if (m_menuBar->IsEnabled(action.command)) {
+      // A command that is off does nothing by its key, as with the menu itself; asked now,
+      // not of the menu item, which follows the change only at the next idle turn.
+      if (CommandAllowed(action.command)) {
         wxCommandEvent command(wxEVT_MENU, action.command);
         command.SetEventObject(this);
         ProcessWindowEvent(command);
