@@ -364,6 +364,7 @@ TEST_F(Conversions, WithoutGhostscriptEachRunSaysOnceWhatToDo) {
 // The status bar at the end of every clean run: the command's own text (a conversion counts
 // the files it processed, not those it skipped), then the run's counts.
 TEST_F(Conversions, EveryCleanRunEndsWithItsCountsInTheStatusBar) {
+  SKIP_ON_WINDOWS("the run's program is /bin/sh; RunTexts covers the status text everywhere");
   ToolInStartFolder("record-args", "convert");
   ScratchDir recordDir;
   wxSetEnv("KELVANE_RECORD", recordDir / "record");
