@@ -84,6 +84,10 @@ vaVorUriri::vaVorUriri(wxWindow* parent, const wxString& title, const wxPoint& p
                              wxS("text"));
   NameForAssistiveTechnology(m_logPane, L"ログ");
   m_fileList->SetUndoHistory(&m_undo);
+  // The undo command is on or off at once: on Windows its key goes through the menu item.
+  m_undo.OnChange([this] {
+    if (m_menuBar) UpdateCommandStates();
+  });
   m_logTarget = std::make_unique<LogPaneTarget>(m_logPane);
   wxLog::SetActiveTarget(m_logTarget.get());
   m_previousLogTarget = before;

@@ -86,12 +86,14 @@ std::vector<FileRows::Row> ListSnapshot::Rows() const {
 void UndoHistory::Push(ListSnapshot snapshot) {
   m_steps.push_back(std::move(snapshot));
   while (m_steps.size() > kMaxSteps) m_steps.pop_front();
+  if (m_notify) m_notify();
 }
 
 std::optional<ListSnapshot> UndoHistory::Pop() {
   if (m_steps.empty()) return std::nullopt;
   ListSnapshot newest = std::move(m_steps.back());
   m_steps.pop_back();
+  if (m_notify) m_notify();
   return newest;
 }
 

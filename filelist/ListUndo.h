@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,9 +46,12 @@ class UndoHistory {
   bool Empty() const { return m_steps.empty(); }
   size_t Size() const { return m_steps.size(); }
   size_t ByteSize() const;
+  /// Called after each step pushed or taken (the window's undo command follows at once).
+  void OnChange(std::function<void()> notify) { m_notify = std::move(notify); }
 
  private:
   std::deque<ListSnapshot> m_steps;
+  std::function<void()> m_notify;
 };
 
 /// One command's undo step: the rows as they are when it opens, kept in the history when
