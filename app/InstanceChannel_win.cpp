@@ -1,7 +1,10 @@
-// The channel on Windows: a named pipe of the user's, local clients only, served by a
-// thread that waits on the pipe and on an event that ends it.
+// The channel on Windows: a named pipe of the user's, local clients only. A thread waits
+// for later starts on one instance of the pipe and serves each on an instance and a thread
+// of its own, so that one that stays silent holds no other; an event ends every wait.
 #include <windows.h>
 
+#include <list>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -33,7 +36,7 @@ bool Finish(HANDLE handle, OVERLAPPED* overlapped, BOOL started, DWORD waitMs, D
 }
 
 /// One end of a connected pipe; the later start's end is closed with the object, the
-/// listener's stays open for the next one. `stop`, if given, ends its waits too.
+/// listener's by the thread that served it. `stop`, if given, ends its waits too.
 class PipeConnection : public channel::Connection {
  public:
   PipeConnection(HANDLE pipe, bool owned, HANDLE stop = nullptr)
@@ -79,7 +82,13 @@ class PipeListener : public InstanceListener::Impl {
   PipeListener(const wxString& name, InstanceListener::Received received)
       : m_received(std::move(received)), m_name(PipeName(name)) {
     m_stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    // The first instance decides: a pipe of that name held by another Kelvane is its own.
+    // The first listener decides: a pipe of that name held by another Kelvane is its own.
+    // The pipe has many instances, and the flag for the first one alone is not honoured
+    // everywhere (wine): a mutex of the same name, which the system drops with the process
+    // that holds it, says who was first.
+    const std::wstring first = L"Local\\" + name.ToStdWstring() + L".listener";
+    m_first = CreateMutexW(nullptr, FALSE, first.c_str());
+    if (!m_first || GetLastError() == ERROR_ALREADY_EXISTS) return;
     m_pipe = Create(FILE_FLAG_FIRST_PIPE_INSTANCE);
     if (!m_stop || m_pipe == INVALID_HANDLE_VALUE) return;
     m_listening = true;
@@ -93,20 +102,33 @@ class PipeListener : public InstanceListener::Impl {
     }
     if (m_pipe != INVALID_HANDLE_VALUE) CloseHandle(m_pipe);
     if (m_stop) CloseHandle(m_stop);
+    if (m_first) CloseHandle(m_first);
   }
 
   bool Listening() const override { return m_listening; }
 
  private:
+  // One later start being served on a pipe instance of its own, and its thread.
+  struct Client {
+    HANDLE pipe = INVALID_HANDLE_VALUE;
+    HANDLE drop = nullptr;  // ends its waits: set to make room for another, or to stop
+    bool done = false;      // its thread no longer uses the pipe (under m_clientsLock)
+    bool dropped = false;
+    std::thread thread;
+  };
+
   HANDLE Create(DWORD first) {
     return CreateNamedPipeW(m_name.c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED | first,
                             PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT |
                                 PIPE_REJECT_REMOTE_CLIENTS,
-                            1, 65536, 65536, 0, nullptr);
+                            PIPE_UNLIMITED_INSTANCES, 65536, 65536, 0, nullptr);
   }
 
+  // Waits for a later start on an instance of the pipe; once one has connected, a new
+  // instance waits for the next at once, and the connected one is served on a thread of its
+  // own, so one that stays silent holds no other.
   void Serve() {
-    while (WaitForSingleObject(m_stop, 0) != WAIT_OBJECT_0) {
+    while (m_pipe != INVALID_HANDLE_VALUE && WaitForSingleObject(m_stop, 0) != WAIT_OBJECT_0) {
       OVERLAPPED overlapped{};
       overlapped.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
       DWORD moved = 0;
@@ -114,18 +136,73 @@ class PipeListener : public InstanceListener::Impl {
       const bool connected = GetLastError() == ERROR_PIPE_CONNECTED ||
                              Finish(m_pipe, &overlapped, started, INFINITE, &moved, m_stop);
       CloseHandle(overlapped.hEvent);
-      if (connected) {
-        PipeConnection laterStart(m_pipe, false, m_stop);
-        channel::TakeHandOver(laterStart, m_received);
+      if (!connected) {
+        DisconnectNamedPipe(m_pipe);
+        continue;
       }
-      DisconnectNamedPipe(m_pipe);
+      const HANDLE laterStart = m_pipe;
+      m_pipe = Create(0);
+      Admit(laterStart);
+    }
+    {
+      const std::lock_guard<std::mutex> hold(m_clientsLock);
+      for (Client& client : m_clients) SetEvent(client.drop);
+    }
+    for (Client& client : m_clients) {
+      client.thread.join();
+      CloseHandle(client.drop);
     }
   }
 
+  // Serves the later start on `pipe` within kMaxListenerClients.
+  void Admit(HANDLE pipe) {
+    int served = 0;
+    {
+      const std::lock_guard<std::mutex> hold(m_clientsLock);
+      for (auto it = m_clients.begin(); it != m_clients.end();) {
+        if (!it->done) {
+          served += it->dropped ? 0 : 1;
+          ++it;
+          continue;
+        }
+        it->thread.join();  // it has only its pipe's close left to do
+        CloseHandle(it->drop);
+        it = m_clients.erase(it);
+      }
+      if (served >= kMaxListenerClients) {
+        // The one connected longest makes room: its waits end at once.
+        for (Client& client : m_clients) {
+          if (client.done || client.dropped) continue;
+          SetEvent(client.drop);
+          client.dropped = true;
+          break;
+        }
+      }
+      m_clients.emplace_back();
+      m_clients.back().pipe = pipe;
+      m_clients.back().drop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    }
+    Client& client = m_clients.back();  // only this thread adds or removes clients
+    client.thread = std::thread([this, &client] {
+      {
+        PipeConnection laterStart(client.pipe, false, client.drop);
+        channel::TakeHandOver(laterStart, m_received, &m_budget);
+      }
+      DisconnectNamedPipe(client.pipe);
+      CloseHandle(client.pipe);
+      const std::lock_guard<std::mutex> hold(m_clientsLock);
+      client.done = true;
+    });
+  }
+
   InstanceListener::Received m_received;
+  channel::ByteBudget m_budget{kMaxListenerBytes};
+  std::mutex m_clientsLock;
+  std::list<Client> m_clients;  // the serving thread's own; `done` under m_clientsLock
   std::wstring m_name;
   HANDLE m_stop = nullptr;
-  HANDLE m_pipe = INVALID_HANDLE_VALUE;
+  HANDLE m_first = nullptr;
+  HANDLE m_pipe = INVALID_HANDLE_VALUE;  // the instance that waits for the next later start
   bool m_listening = false;
   std::thread m_thread;
 };
@@ -144,7 +221,8 @@ std::unique_ptr<channel::Connection> channel::ConnectTo(const wxString& name,
     const HANDLE pipe = CreateFileW(pipeName.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                     OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
     if (pipe != INVALID_HANDLE_VALUE) return std::make_unique<PipeConnection>(pipe, true);
-    // The one instance is busy with another later start: wait for it, by the deadline.
+    // Every instance is taken for a moment (the listener makes the next one as soon as one
+    // is connected): wait for one, by the deadline.
     const bool busy = GetLastError() == ERROR_PIPE_BUSY;
     const DWORD left = MillisecondsLeft(deadline);
     if (!busy || left == 0 || !WaitNamedPipeW(pipeName.c_str(), left)) return nullptr;

@@ -152,7 +152,6 @@ TEST(InstanceChannel, ASilentLaterStartHoldsTheNextOneOnlyForTheListenersWait) {
 // hands over within a deadline shorter than the listener's wait for any one of them, and
 // those connected longest are dropped to make room for it.
 TEST(InstanceChannel, ManySilentLaterStartsHoldNoOther) {
-  SKIP_ON_WINDOWS("the named pipe serves one later start at a time");
   const wxString name = UniqueName();
   Received received;
   InstanceListener listener(name, received.Taker());
@@ -178,7 +177,6 @@ TEST(InstanceChannel, ManySilentLaterStartsHoldNoOther) {
 // Later starts that send big messages slowly hold no more than kMaxListenerBytes together:
 // one whose bytes would go past it is dropped; once they have gone, the next one gets in.
 TEST(InstanceChannel, TheBytesOfUnfinishedMessagesAreBounded) {
-  SKIP_ON_WINDOWS("the named pipe serves one later start at a time");
   const wxString name = UniqueName();
   Received received;
   InstanceListener listener(name, received.Taker());
