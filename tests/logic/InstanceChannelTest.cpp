@@ -133,14 +133,14 @@ TEST(InstanceChannel, AMessageOverTheLimitIsDroppedOneAtTheLimitArrives) {
   }
 }
 
-TEST(InstanceChannel, ASilentLaterStartHoldsTheNextOneOnlyForTheListenersWait) {
+TEST(InstanceChannel, ASilentLaterStartIsDroppedAfterTheListenersWaitAndHoldsNoOther) {
   const wxString name = UniqueName();
   Received received;
   InstanceListener listener(name, received.Taker());
   ASSERT_TRUE(listener.Listening());
   const auto silent = SilentLaterStart(name);
   ASSERT_TRUE(silent);
-  // Queued behind the silent one, which the listener drops after kListenerWaitMs.
+  // Served beside the silent one, which the listener drops after kListenerWaitMs.
   EXPECT_TRUE(HandOverPaths(name, {L"/a.dvi"}, 4 * kListenerWaitMs));
   EXPECT_EQ(received.HandOvers(), (std::vector<std::vector<wxString>>{{L"/a.dvi"}}));
   char byte = 0;
