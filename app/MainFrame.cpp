@@ -143,7 +143,7 @@ vaVorUriri::~vaVorUriri() {
 }
 
 void vaVorUriri::LoadSettings() {
-  m_config = OpenSettingsStore(SettingsFilePath(m_startFolder));
+  m_config = OpenSettingsStore(SettingsFilePath(m_startFolder), &m_keepSettingsFile);
   const StartupSettings s = ReadStartupSettings(*m_config);
   // Hand-edited or stale geometry must not put the window out of reach.
   SetSize(PlaceOnDisplays(wxRect(s.x, s.y, s.width, s.height), DisplayClientAreas()), wxSIZE_AUTO);
@@ -165,6 +165,10 @@ bool vaVorUriri::SaveSettings(wxString* reason) {
     s.columns[static_cast<size_t>(c)] = m_fileList->ColumnWidth(c);
   s.exec = m_execSettings;
   WriteStartupSettings(*m_config, s);
+  if (m_keepSettingsFile) {
+    m_config.reset();
+    return true;
+  }
   const bool saved = FlushSettingsStore(*m_config, SettingsFilePath(m_startFolder), reason);
   m_config.reset();
   return saved;

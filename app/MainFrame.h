@@ -174,6 +174,8 @@ class vaVorUriri : public wxFrame {
   wxTimer m_signalCheck;
 
   std::unique_ptr<wxFileConfig> m_config;
+  // The settings file could not be read and could not be kept aside: it is not written.
+  bool m_keepSettingsFile = false;
   wxMenuBar* m_menuBar = nullptr;
   wxStatusBar* m_statusBar = nullptr;
   FileExecList* m_fileList = nullptr;

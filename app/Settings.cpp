@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/SettingsText.h"
 #include "core/Constants.h"
@@ -23,25 +25,31 @@ namespace {
 constexpr std::size_t kMaxSettingsBytes = 16 * 1024 * 1024;
 
 // The text keys, whose values a person may type with Windows paths in them.
-const Setting<wxString>* const kTextKeys[] = {&keys::kExec,      &keys::kOption,
-                                             &keys::kExtension, &keys::kOutputExt,
-                                             &keys::kOutputPipe, &keys::kMadeExt};
+const Setting<wxString>* const kTextKeys[] = {
+    &keys::kExec,       &keys::kOption,       &keys::kExtension,
+    &keys::kOutputExt,  &keys::kOutputPipe,   &keys::kMadeExt,
+    &keys::kListFolder, &keys::kAddFolderDlg, &keys::kCopyFolderPath};
+// The keys that name a folder, which a value typed with single backslashes may name as typed.
+const Setting<wxString>* const kFolderKeys[] = {&keys::kListFolder, &keys::kAddFolderDlg,
+                                                &keys::kCopyFolderPath};
+// The pieces of the command line that are put in as typed, where a blank at either end counts
+// (output_pipe " -o " between the two names): the toolkit drops the blanks before a
+// hand-typed value, so they are taken from the line itself.
+const Setting<wxString>* const kBlankKeepingKeys[] = {&keys::kOption, &keys::kOutputPipe};
 
 // The value of `key` as written in the file's first lines (before any [group]), without
-// the toolkit's unescaping; nothing when the key is not there or its value is quoted.
+// the toolkit's unescaping and with the blanks around it; nothing when the key is not there.
 std::optional<wxString> RawValue(const wxString& text, const wxString& key) {
   size_t start = 0;
   while (start < text.length()) {
     size_t end = text.find_first_of("\r\n", start);
     if (end == wxString::npos) end = text.length();
-    const wxString line = text.substr(start, end - start).Strip(wxString::both);
+    const wxString line = text.substr(start, end - start);
     start = end + 1;
-    if (line.StartsWith("[")) break;
+    if (line.Strip(wxString::both).StartsWith("[")) break;
     const size_t eq = line.find('=');
     if (eq == wxString::npos || line.substr(0, eq).Strip(wxString::both) != key) continue;
-    const wxString value = line.substr(eq + 1).Strip(wxString::both);
-    if (value.StartsWith("\"")) return std::nullopt;
-    return value;
+    return line.substr(eq + 1);
   }
   return std::nullopt;
 }
@@ -60,47 +68,163 @@ bool HasLoneBackslash(const wxString& raw) {
   return false;
 }
 
+// Whether `path` names what `key` holds: a file for the program, a folder for a folder key.
+bool NamesWhatKeyHolds(const Setting<wxString>* key, const wxString& path) {
+  if (key == &keys::kExec) return wxFileExists(path);
+  for (const Setting<wxString>* folder : kFolderKeys)
+    if (key == folder) return wxDirExists(path);
+  return false;
+}
+
 // A value typed with single backslashes, as Windows paths are written, loses them on
-// reading (and "\r", "\t", "\n" become control characters). A program path that names a
-// file only as typed is taken as typed (and saved with the backslashes doubled); any other
-// such value gets a log line saying how to write it.
-void MendLoneBackslashes(wxFileConfig& config, const wxString& text) {
+// reading (and "\r", "\t", "\n" become control characters). A program or folder path that
+// names a file or folder only as typed is taken as typed (and saved with the backslashes
+// doubled); any other such value gets a log line saying how to write it.
+void MendLoneBackslash(wxFileConfig& config, const Setting<wxString>* key, const wxString& raw) {
+  if (!HasLoneBackslash(raw)) return;
+  if (!NamesWhatKeyHolds(key, Read(config, *key)) && NamesWhatKeyHolds(key, wxExpandEnvVars(raw))) {
+    config.Write(key->key, raw);
+    wxLogWarning(
+        L"kelvane.ini の %s の値 %s は \\ を 1 "
+        L"つずつで書かれているので，書かれたとおりのパスとして読みました．（kelvane.ini では \\ を "
+        L"\\\\ と 2 つ重ねて書きます）",
+        key->key, raw);
+  } else {
+    wxLogWarning(
+        L"kelvane.ini の %s の値 %s には 1 つだけの \\ "
+        L"があり，読むと消えるか制御文字になります．kelvane.ini では \\ を \\\\ と 2 "
+        L"つ重ねて書いてください．",
+        key->key, raw);
+  }
+}
+
+// Puts back the blanks around a hand-typed (unquoted) value of a key that keeps them, which
+// the toolkit dropped: they go around the value it read, which is the rest of the line.
+void KeepBlanks(wxFileConfig& config, const Setting<wxString>* key, const wxString& raw) {
+  const size_t first = raw.find_first_not_of(wxS(" \t"));
+  if (first == wxString::npos || raw[first] == '"') return;
+  const size_t last = raw.find_last_not_of(wxS(" \t"));
+  const wxString before = raw.substr(0, first);
+  const wxString after = raw.substr(last + 1);
+  if (before.empty() && after.empty()) return;
+  wxString read;
+  config.SetExpandEnvVars(false);
+  config.Read(key->key, &read);
+  config.SetExpandEnvVars(true);
+  // The toolkit drops the blanks before the value, and those after it too where the line
+  // ended in a carriage return: whatever of them it dropped is put back.
+  const wxString kept = (read.StartsWith(before) ? wxString() : before) + read +
+                        (read.EndsWith(after) ? wxString() : after);
+  if (kept != read) config.Write(key->key, kept);
+}
+
+// What the toolkit would read differently from what a person typed: lone backslashes
+// (every text key) and blanks at either end of a command line piece.
+void MendHandTypedValues(wxFileConfig& config, const wxString& text) {
   for (const Setting<wxString>* key : kTextKeys) {
     const std::optional<wxString> raw = RawValue(text, key->key);
-    if (!raw || !HasLoneBackslash(*raw)) continue;
-    if (key == &keys::kExec && !wxFileExists(Read(config, *key)) &&
-        wxFileExists(wxExpandEnvVars(*raw))) {
-      config.Write(key->key, *raw);
-      wxLogWarning(L"kelvane.ini の %s の値 %s は \\ を 1 つずつで書かれているので，書かれたとおりのパスとして読みました．（kelvane.ini では \\ を \\\\ と 2 つ重ねて書きます）",
-                   key->key, *raw);
-    } else {
-      wxLogWarning(L"kelvane.ini の %s の値 %s には 1 つだけの \\ があり，読むと消えるか制御文字になります．kelvane.ini では \\ を \\\\ と 2 つ重ねて書いてください．",
-                   key->key, *raw);
-    }
+    if (!raw) continue;
+    const wxString trimmed = wxString(*raw).Strip(wxString::both);
+    if (trimmed.StartsWith("\"")) continue;
+    MendLoneBackslash(config, key, trimmed);
+    for (const Setting<wxString>* keeping : kBlankKeepingKeys)
+      if (key == keeping) KeepBlanks(config, key, *raw);
   }
+}
+
+// Collects what the toolkit logs while it reads the file (a line without "=", a stray
+// "["), which means the file was not read whole; the lines go on to the log as before.
+class ReadingLog : public wxLog {
+ public:
+  ReadingLog() : m_before(wxLog::SetActiveTarget(this)) {}
+  ~ReadingLog() override {
+    wxLog::SetActiveTarget(m_before);
+    for (const auto& [level, text] : m_records) wxLogGeneric(level, wxS("%s"), text);
+  }
+  bool Failed() const { return m_failed; }
+
+ protected:
+  void DoLogRecord(wxLogLevel level, const wxString& text, const wxLogRecordInfo&) override {
+    if (level <= wxLOG_Warning) m_failed = true;
+    m_records.emplace_back(level, text);
+  }
+
+ private:
+  wxLog* m_before;
+  std::vector<std::pair<wxLogLevel, wxString>> m_records;
+  bool m_failed = false;
+};
+
+// Where the bytes of a settings file that was not read whole are kept: `path`.unread, or
+// .unread2, .unread3 ... when that holds other bytes; the one that holds these bytes
+// already is used again. Nothing when all are taken or the bytes cannot be written.
+std::optional<wxString> KeepUnreadFile(const wxString& path, const std::string& bytes) {
+  for (int n = 1; n < 100; ++n) {
+    const wxString kept = path + wxS(".unread") + (n > 1 ? wxString::Format("%d", n) : wxString());
+    const FileState state = StateOf(kept);
+    if (state.exists || state.error) {
+      int error = 0;
+      const std::optional<std::string> there = ReadRegularFile(kept, bytes.size() + 1, &error);
+      if (there && *there == bytes) return kept;
+      continue;
+    }
+    if (!SaveFileSafely(kept, bytes)) return kept;
+    return std::nullopt;
+  }
+  return std::nullopt;
 }
 }  // namespace
 
-std::unique_ptr<wxFileConfig> OpenSettingsStore(const wxString& path) {
-  // Read here, not by the toolkit: the file's encoding is the platform's
-  // (SettingsTextFromBytes), and what cannot be read is said.
+std::unique_ptr<wxFileConfig> OpenSettingsStore(const wxString& path, bool* keepFile) {
+  if (keepFile) *keepFile = false;
+  // Read here, not by the toolkit: the file's encoding is found (SettingsTextFromBytes),
+  // and what cannot be read is said.
   int error = 0;
   std::optional<std::string> bytes = ReadRegularFile(path, kMaxSettingsBytes + 1, &error);
-  if (!bytes && error != ENOENT)
-    wxLogWarning(L"設定ファイル %s を読めません．（%s）既定の設定を使います．", path,
-                 SystemReason(error));
+  if (!bytes && error != ENOENT) {
+    wxLogWarning(
+        L"設定ファイル %s "
+        L"を読めません．（%s）既定の設定を使い，終了時にもこのファイルは書き換えません．",
+        path, SystemReason(error));
+    if (keepFile) *keepFile = true;
+  }
   if (bytes && bytes->size() > kMaxSettingsBytes) {
-    wxLogWarning(L"設定ファイル %s は大きすぎるので読みません．既定の設定を使います．", path);
+    wxLogWarning(
+        L"設定ファイル %s "
+        L"は大きすぎるので読みません．既定の設定を使い，終了時にもこのファイルは書き換えません．",
+        path);
+    if (keepFile) *keepFile = true;
     bytes.reset();
   }
-  const wxString text = bytes ? SettingsTextFromBytes(*bytes) : wxString();
+  bool whole = true;
+  const wxString text = bytes ? SettingsTextFromBytes(*bytes, &whole) : wxString();
   const wxScopedCharBuffer utf8 = text.utf8_str();
   wxMemoryInputStream stream(utf8.data(), utf8.length());
-  auto config = std::make_unique<wxFileConfig>(stream, wxConvUTF8);
+  std::unique_ptr<wxFileConfig> config;
+  {
+    ReadingLog reading;
+    config = std::make_unique<wxFileConfig>(stream, wxConvUTF8);
+    whole = whole && !reading.Failed();
+  }
   config->SetRecordDefaults(false);
   // Nothing is saved but by FlushSettingsStore, which keeps a symlink and a read-only file.
   config->DisableAutoSave();
-  MendLoneBackslashes(*config, text);
+  MendHandTypedValues(*config, text);
+  // What was not read would be lost when the settings are written at the end: the file's
+  // bytes are kept aside first, or else the file is not written.
+  if (bytes && !whole) {
+    if (const std::optional<wxString> kept = KeepUnreadFile(path, *bytes)) {
+      wxLogWarning(
+          L"設定ファイル %s には読めない部分があったので，元のファイルを %s に残しました．", path,
+          *kept);
+    } else {
+      wxLogWarning(
+          L"設定ファイル %s "
+          L"には読めない部分があり，元のファイルを残す場所もないので，終了時にも書き換えません．",
+          path);
+      if (keepFile) *keepFile = true;
+    }
+  }
   return config;
 }
 

@@ -24,7 +24,14 @@ wxString SettingsFilePath(const wxString& startFolder);
 
 /// Opens the store on a local file only (no global file, escaping on). Nothing is
 /// written to disk except by FlushSettingsStore: the store never saves itself.
-std::unique_ptr<wxFileConfig> OpenSettingsStore(const wxString& path);
+/// A file that is not read whole (bytes that are no text, lines the toolkit cannot parse)
+/// is first copied to `path`.unread (or .unread2, ...; one log line names it), so that
+/// writing the settings loses nothing; where that cannot be done, or the file cannot be
+/// read at all, `keepFile` is set: the caller must then not write `path`.
+/// Hand-typed values the toolkit reads otherwise are mended or reported: a lone backslash in
+/// any text key (a path that names its file or folder only as typed is taken as typed), and
+/// the blanks around option and output_pipe are kept.
+std::unique_ptr<wxFileConfig> OpenSettingsStore(const wxString& path, bool* keepFile = nullptr);
 
 /// Reads the start-up keys (the window's place and size, each column's width, every command
 /// setting of ExecSettings); a missing key or one that is not a number takes its default,

@@ -1,8 +1,11 @@
 #include "app/SettingsText.h"
-#include "app/Utf8KeepingBytes.h"
+#include "core/TextEncoding.h"
+#include "core/Utf8KeepingBytes.h"
 
-wxString SettingsTextFromBytes(const std::string& bytes) {
-  return TextKeepingBytes(bytes, bytes.compare(0, 3, kUtf8ByteOrderMark) == 0 ? 3 : 0);
+wxString SettingsTextFromBytes(const std::string& bytes, bool* whole) {
+  const FileText read = ReadFileText(bytes, nullptr);
+  if (whole) *whole = read.whole;
+  return read.text;
 }
 
 std::string SettingsBytesFromText(const wxString& text) {

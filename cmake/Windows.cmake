@@ -64,6 +64,10 @@ set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 # placeholder). The licences of what kelvane.exe holds are installed beside it. The pages
 # come in the language of the user's Windows (CPack inserts Japanese among its languages).
 set(CPACK_NSIS_IGNORE_LICENSE_PAGE ON)
+# CPack's NSIS template with Kelvane's own texts in English and Japanese (the upgrade
+# question, a failed upgrade) and an uninstaller that refuses while kelvane.exe runs.
+list(PREPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR})
+set(CPACK_KELVANE_NSIS_TEXTS ${CMAKE_CURRENT_LIST_DIR}/KelvaneSetupTexts.nsh)
 # Without administrator rights the installer runs as the user and installs for that user
 # alone (into Documents\Kelvane unless another folder is chosen); an administrator is
 # asked to elevate and installs into Program Files for everyone. The installer itself is

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/FileOps.h"
+#include "core/SystemMessage.h"
 
 namespace {
 // The Windows error behind an error number of the C run time, for the system's own words
@@ -30,24 +31,38 @@ DWORD WindowsError(int error) {
     default: return 0;
   }
 }
+
+// The system's message as it stands, inserts and all; empty when it has none.
+wxString SystemMessageText(DWORD code) {
+  wchar_t* text = nullptr;
+  // The inserts are filled by FillMessageInserts: the system's own filling reads as many
+  // arguments as the message names, whatever was given.
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<wchar_t*>(&text),
+      0, nullptr);
+  wxString message;
+  if (length > 0 && text) message = wxString(text, length);
+  if (text) LocalFree(text);
+  return message;
+}
 }  // namespace
+
+wxString WindowsErrorText(unsigned long code, const std::vector<wxString>& inserts) {
+  wxString text = FillMessageInserts(SystemMessageText(code), inserts);
+  text.Trim();
+  if (text.empty()) return wxString::Format(wxS("error %lu"), code);
+  return text;
+}
 
 wxString SystemReason(int error) {
   if (const DWORD code = WindowsError(error)) {
-    wchar_t* text = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
-        reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    if (length > 0 && text) {
-      wxString reason(text, length);
-      LocalFree(text);
-      // The system ends its sentences with a full stop and a line end; Kelvane puts the
-      // reason in brackets.
-      reason.Trim();
-      if (reason.EndsWith(L"。") || reason.EndsWith(L".")) reason.RemoveLast();
-      if (!reason.empty()) return reason;
-    }
+    wxString reason = FillMessageInserts(SystemMessageText(code), {});
+    // The system ends its sentences with a full stop and a line end; Kelvane puts the
+    // reason in brackets.
+    reason.Trim();
+    if (reason.EndsWith(L"。") || reason.EndsWith(L".")) reason.RemoveLast();
+    if (!reason.empty()) return reason;
   }
   return wxString(std::strerror(error), wxConvLibc);
 }

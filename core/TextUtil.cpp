@@ -4,6 +4,9 @@
 
 #include <algorithm>
 
+#include "core/TextEncoding.h"
+#include "core/Utf8KeepingBytes.h"
+
 namespace {
 wxString MapAscii(const wxString& text, wxUniChar from, wxUniChar to, int shift) {
   wxString out;
@@ -30,6 +33,11 @@ constexpr bool kWindows = false;
 #endif
 
 const wxMBConv& FileNameConv() { return kWindows ? wxConvUTF8 : *wxConvFileName; }
+}  // namespace
+
+const wxMBConv* SystemCodePage() { return kWindows ? &wxConvLocal : nullptr; }
+
+namespace {
 
 // The text in the system's code page, character by character where the whole does not fit:
 // a character that has no place in it (a surrogate pair is one character) becomes one "?"
@@ -73,22 +81,29 @@ std::string TextFileLine(const wxString& text, bool* lossy) {
   return FileNameBytes(text) + "\n";
 }
 
-std::vector<wxString> TextFileLines(const std::string& bytes) {
-  std::vector<wxString> lines;
+namespace {
+// Calls `each` with every line of `bytes` that is not empty, without its end (LF or CR LF).
+template <typename Each>
+void ForEachLine(const std::string& bytes, Each&& each) {
   size_t start = 0;
   while (start < bytes.size()) {
     size_t end = bytes.find('\n', start);
     if (end == std::string::npos) end = bytes.size();
     size_t last = end;
     if (last > start && bytes[last - 1] == '\r') --last;
-    if (last > start) {
-      const std::string line = bytes.substr(start, last - start);
-      const wxString text = kWindows ? wxString(line.data(), wxConvLocal, line.size())
-                                     : FromFileNameBytes(line);
-      if (!text.empty()) lines.push_back(text);
-    }
+    if (last > start) each(bytes.substr(start, last - start));
     start = end + 1;
   }
+}
+}  // namespace
+
+std::vector<wxString> TextFileLines(const std::string& bytes) {
+  std::vector<wxString> lines;
+  ForEachLine(bytes, [&](const std::string& line) {
+    const wxString text =
+        kWindows ? wxString(line.data(), wxConvLocal, line.size()) : FromFileNameBytes(line);
+    if (!text.empty()) lines.push_back(text);
+  });
   return lines;
 }
 
@@ -123,29 +138,88 @@ std::string ListFileLine(const wxString& path, bool* lossy, bool* escaped) {
   return out + line.substr(ending);
 }
 
-std::vector<wxString> ListFileLines(const std::string& bytes) {
-  std::vector<wxString> paths = TextFileLines(bytes);
-  for (wxString& path : paths) {
-    if (path[0] != kEscapedListLine) continue;
-    // The escapes stand for bytes: they are undone on the line's own bytes, then those are
-    // read as a line of the file is.
-    const std::string line = TextFileLine(path.Mid(1));
-    const std::string text = line.substr(0, line.size() - (kWindows ? 2 : 1));
-    std::string raw;
-    for (size_t i = 0; i < text.size(); ++i) {
-      const int high = i + 2 < text.size() && text[i] == '%' ? HexValue(text[i + 1]) : -1;
-      const int low = high >= 0 ? HexValue(text[i + 2]) : -1;
-      if (low < 0) {
-        raw += text[i];
-        continue;
-      }
-      raw += static_cast<char>(high * 16 + low);
-      i += 2;
-    }
-    path = kWindows ? wxString(raw.data(), wxConvLocal, raw.size()) : FromFileNameBytes(raw);
+namespace {
+// The bytes with each one that `text` keeps as itself (TextKeepingBytes) as "\xHH", and each
+// character that no log can show (a NUL, U+FFFD for what UTF-16 could not give) as such.
+wxString ShownLine(const std::string& bytes) {
+  wxString shown;
+  for (const wxUniChar c : TextKeepingBytes(bytes)) {
+    const wxUint32 code = c.GetValue();
+    if (code >= 0x100000 && code <= 0x1000FF)
+      shown += wxString::Format(wxS("\\x%02X"), code & 0xFF);
+    else if (code == 0)
+      shown += wxS("\\x00");
+    else
+      shown += c;
   }
-  paths.erase(
-      std::remove_if(paths.begin(), paths.end(), [](const wxString& p) { return p.empty(); }),
-      paths.end());
+  return shown;
+}
+
+// The text of one line's bytes: UTF-8 when `utf8` or there is no code page (Linux, whose
+// names keep bytes that are not UTF-8), else the code page's. Empty when it cannot be read.
+wxString LineText(const std::string& bytes, bool utf8, const wxMBConv* codePage) {
+  if (!codePage) return FromFileNameBytes(bytes);
+  if (utf8) return IsPlainUtf8(bytes) ? wxString::FromUTF8(bytes.data(), bytes.size()) : wxString();
+  return wxString(bytes.data(), *codePage, bytes.size());
+}
+
+// A line that starts with kEscapedListLine, its escapes undone: "%" and two hexadecimal
+// digits stand for that byte, a "%" without them stays itself.
+std::string Unescaped(const std::string& line) {
+  std::string raw;
+  for (size_t i = 1; i < line.size(); ++i) {
+    const int high = i + 2 < line.size() && line[i] == '%' ? HexValue(line[i + 1]) : -1;
+    const int low = high >= 0 ? HexValue(line[i + 2]) : -1;
+    if (low < 0) {
+      raw += line[i];
+      continue;
+    }
+    raw += static_cast<char>(high * 16 + low);
+    i += 2;
+  }
+  return raw;
+}
+
+// One line's bytes read: in the file's encoding, or failing that in the other of UTF-8 and
+// the code page (a list put together from lists of both).
+ListLine ReadLine(std::string bytes, bool utf8, const wxMBConv* codePage) {
+  ListLine line;
+  if (!bytes.empty() && bytes[0] == kEscapedListLine) bytes = Unescaped(bytes);
+  wxString text = LineText(bytes, utf8, codePage);
+  if (text.empty() && codePage) text = LineText(bytes, !utf8, codePage);
+  if (text.empty() || text.find(wxUniChar(0)) != wxString::npos ||
+      text.find(wxUniChar(0xFFFD)) != wxString::npos) {
+    line.unreadable = ShownLine(bytes);
+    return line;
+  }
+  line.path = text;
+  return line;
+}
+}  // namespace
+
+std::vector<ListLine> ReadListLines(const std::string& bytes, const wxMBConv* codePage) {
+  const TextEncoding encoding = TextEncodingOf(bytes, codePage);
+  std::string text = bytes;
+  bool utf8 = encoding != TextEncoding::System;
+  if (encoding == TextEncoding::Utf8WithMark) text = bytes.substr(3);
+  if (encoding == TextEncoding::Utf16Le || encoding == TextEncoding::Utf16Be) {
+    // Read as UTF-8 from here on, so that an escaped line's bytes are UTF-8's.
+    const wxString wide = Utf16Text(bytes.substr(2), encoding == TextEncoding::Utf16Be);
+    const wxScopedCharBuffer utf8Bytes = wide.utf8_str();
+    text.assign(utf8Bytes.data(), utf8Bytes.length());
+  }
+  std::vector<ListLine> lines;
+  ForEachLine(text, [&](const std::string& line) {
+    // An escaped line that holds nothing names nothing, as an empty one.
+    if (line.size() > 1 || line[0] != kEscapedListLine)
+      lines.push_back(ReadLine(line, utf8, codePage));
+  });
+  return lines;
+}
+
+std::vector<wxString> ListFileLines(const std::string& bytes) {
+  std::vector<wxString> paths;
+  for (const ListLine& line : ReadListLines(bytes, SystemCodePage()))
+    if (!line.path.empty()) paths.push_back(line.path);
   return paths;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Small text helpers shared by every subsystem.
 
+#include <wx/strconv.h>
 #include <wx/string.h>
 
 #include <string>
@@ -37,7 +38,19 @@ constexpr char kEscapedListLine = '*';
 /// written as kEscapedListLine and the path's bytes with LF as "%0A", CR as "%0D" and "%"
 /// as "%25"; `escaped` is then set.
 std::string ListFileLine(const wxString& path, bool* lossy = nullptr, bool* escaped = nullptr);
-/// The paths of a saved list: TextFileLines, each line that starts with kEscapedListLine
-/// read back from its escaped form ("%" and two hexadecimal digits stand for that byte; a
-/// "%" without them stays itself).
+/// One line of a list file as read: its path, or, when the line is no text (bytes neither
+/// UTF-8 nor the code page can read, a NUL, a broken UTF-16 surrogate), no path and
+/// `unreadable`, the line with each byte that could not be read shown as "\xHH".
+struct ListLine {
+  wxString path;
+  wxString unreadable;
+};
+/// The lines of a list file (one path a line, LF or CR LF ends, empty lines left out) in the
+/// encoding TextEncodingOf finds for the whole file with `codePage` (SystemCodePage() for
+/// the user's lists); a line that encoding cannot read is read in the other of UTF-8 and
+/// the code page, else it is unreadable. A line that starts with kEscapedListLine is read
+/// back from its escaped form ("%" and two hexadecimal digits stand for that byte of the
+/// line in its encoding, UTF-8 for a UTF-16 file; a "%" without them stays itself).
+std::vector<ListLine> ReadListLines(const std::string& bytes, const wxMBConv* codePage);
+/// The paths ReadListLines finds with the system's code page, the unreadable lines left out.
 std::vector<wxString> ListFileLines(const std::string& bytes);

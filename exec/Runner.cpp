@@ -210,8 +210,16 @@ void Runner::FinishRow(Slot& slot) {
   }
   Log(row, wxString(L"終了"));
   if (!end.started) {
-    Log(row, wxString(L"プログラムを起動できませんでした．"));
+    wxString line(L"プログラムを起動できませんでした．");
+    if (end.programMissing && !m_toldMissing) {
+      m_toldMissing = true;
+      line += MissingProgramHint(FromFileNameBytes(slot.job.cmd.argv[0]));
+    }
+    Log(row, line);
     result.outcome = RowOutcome::StartFailed;
+  } else if (slot.stopped && end.endedByStop && end.status != 0) {
+    // The status is the one Stop gave, not the program's: the row says 中止 alone.
+    result = RowResult{RowOutcome::Stopped, 0};
   } else if (end.signal != 0) {
     Log(row, wxString::Format(L"シグナル %d で終了しました．", end.signal));
     result = RowResult{RowOutcome::Signalled, end.signal};
@@ -224,6 +232,12 @@ void Runner::FinishRow(Slot& slot) {
   // However it ended, a program that Stop ended did not do its work.
   if (slot.stopped && result.outcome != RowOutcome::Success) result = RowResult{RowOutcome::Stopped, 0};
   EndRow(row, result);
+}
+
+wxString MissingProgramHint(const wxString& program) {
+  return wxString::Format(
+      L"プログラム %s が見つかりません．実行するプログラムは「実行コマンドの設定」（Ctrl-E）で設定します．",
+      program);
 }
 
 wxString UnendedText(const std::vector<UnendedProcess>& unended) {

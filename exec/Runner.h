@@ -54,6 +54,10 @@ struct RunReport {
   std::vector<std::vector<wxString>> rowLines;
 };
 
+/// What the first row of a run whose program is not there adds to its line: that the
+/// program was not found and where it is set (once per run).
+wxString MissingProgramHint(const wxString& program);
+
 /// The one log line for the processes a tool left that could not be ended: the first
 /// NamedLines::kMaxNamed named (process id, name and, where the system refused the signal,
 /// why), then the count of the rest. Empty when there are none.
@@ -125,6 +129,8 @@ class Runner {
   size_t m_keptChars = 0;
   int m_done = 0;
   int m_programsEnded = 0;
+  // The log has said once in this run that the program is missing and where it is set.
+  bool m_toldMissing = false;
   long long m_programMs = 0;
   long m_currentRow = -1;
   wxString m_currentName;

@@ -19,6 +19,11 @@ struct ProgramEnd {
   int status = 0;        ///< exit status; minus the signal number when a signal ended it; -1 when
                          ///< how it ended could not be learnt
   int signal = 0;        ///< the signal that ended it, or 0
+  /// Stop ended it and chose `status` itself (Windows ends the program's job with status 1);
+  /// the status then says nothing of the program.
+  bool endedByStop = false;
+  /// It could not be started because the program does not exist (no such file, nor on PATH).
+  bool programMissing = false;
   bool Succeeded() const { return started && signal == 0 && status == 0; }
 };
 

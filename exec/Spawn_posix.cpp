@@ -209,6 +209,7 @@ struct RunningProgram::Impl {
   int status = 0;
   int signal = 0;
   std::string startError;
+  bool missing = false;  // the program is not there
   Clock::time_point reapedAt;
   bool stopping = false;
   bool killed = false;
@@ -313,6 +314,7 @@ RunningProgram::RunningProgram(const std::vector<std::string>& argv, OutputSink 
     const std::lock_guard<std::mutex> hold(LeftoversLock());
     const int rc = posix_spawnp(&p.pid, args[0], &setup.actions, &setup.attr, args.data(), environ);
     if (rc != 0) {
+      p.missing = rc == ENOENT;
       fail(argv[0], rc);
       return;
     }
@@ -363,6 +365,7 @@ ProgramEnd RunningProgram::End() const {
   end.started = m_impl->started;
   end.status = m_impl->status;
   end.signal = m_impl->signal;
+  end.programMissing = m_impl->missing;
   return end;
 }
 

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <vector>
 
+#include "core/SystemMessage.h"
 #include "core/TextUtil.h"
 #include "exec/Spawn.h"
 #include "exec/WindowsCommandLine.h"
@@ -40,18 +41,9 @@ std::wstring Wide(const std::string& utf8) { return FromFileNameBytes(utf8).ToSt
 
 std::string Utf8(const std::wstring& text) { return FileNameBytes(wxString(text)); }
 
-// The system's text for an error code, as UTF-8.
-std::string ErrorText(DWORD code) {
-  wchar_t* text = nullptr;
-  const DWORD n = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::wstring message = n ? std::wstring(text, n) : L"error " + std::to_wstring(code);
-  if (text) LocalFree(text);
-  while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r')) {
-    message.pop_back();
-  }
-  return Utf8(message);
+// The system's text for an error code, as UTF-8; a "%1" in it names `program`.
+std::string ErrorText(DWORD code, const std::string& program = std::string()) {
+  return Utf8(WindowsErrorText(code, {FromFileNameBytes(program)}).ToStdWstring());
 }
 
 // A program named without a folder is looked for on PATH (with ".exe" added when the name
@@ -131,6 +123,8 @@ struct RunningProgram::Impl {
   bool started = false;
   bool exited = false;
   bool done = true;
+  bool terminated = false;  // Stop ended the job
+  bool missing = false;     // the program is not there
   int status = 0;
   std::string startError;
   Clock::time_point exitedAt;
@@ -158,7 +152,8 @@ RunningProgram::RunningProgram(const std::vector<std::string>& argv, OutputSink 
   // Kelvane itself moved there.
   if (!program.empty() && !where.empty() && IsRelative(program)) program = where + L"\\" + program;
   if (program.empty()) {
-    p.startError = argv[0] + ": " + ErrorText(ERROR_FILE_NOT_FOUND);
+    p.missing = true;
+    p.startError = argv[0] + ": " + ErrorText(ERROR_FILE_NOT_FOUND, argv[0]);
     return;
   }
   std::vector<std::wstring> args;
@@ -194,7 +189,9 @@ RunningProgram::RunningProgram(const std::vector<std::string>& argv, OutputSink 
   if (!CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, TRUE,
                       CREATE_NO_WINDOW | CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT, nullptr,
                       where.empty() ? nullptr : where.c_str(), &startup, &info)) {
-    p.startError = argv[0] + ": " + ErrorText(GetLastError());
+    const DWORD error = GetLastError();
+    p.missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+    p.startError = argv[0] + ": " + ErrorText(error, argv[0]);
     return;
   }
   *p.process.Out() = info.hProcess;
@@ -245,6 +242,8 @@ ProgramEnd RunningProgram::End() const {
   ProgramEnd end;
   end.started = m_impl->started;
   end.status = m_impl->status;
+  end.endedByStop = m_impl->terminated;
+  end.programMissing = m_impl->missing;
   return end;
 }
 
@@ -254,9 +253,9 @@ void RunningProgram::Stop() {
   Impl& p = *m_impl;
   if (!p.started || p.exited) return;
   if (p.job.Get())
-    TerminateJobObject(p.job.Get(), 1);
+    p.terminated = TerminateJobObject(p.job.Get(), 1);
   else
-    TerminateProcess(p.process.Get(), 1);
+    p.terminated = TerminateProcess(p.process.Get(), 1);
 }
 
 void RunningProgram::WaitAny(const std::vector<RunningProgram*>& programs,

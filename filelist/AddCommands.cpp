@@ -11,6 +11,7 @@
 #include "core/FileOps.h"
 #include "core/Messages.h"
 #include "core/NamedLines.h"
+#include "core/TextEncoding.h"
 #include "core/TextUtil.h"
 #include "filelist/FileExecList.h"
 #include "filelist/FolderAdd.h"
@@ -101,16 +102,23 @@ void vaVorUriri::OnOpenList(wxCommandEvent& WXUNUSED(event)) {
       LogLine(this, wxString::Format(L"%s を読めませんでした．（%s）", list, SystemReason(error)));
       continue;
     }
-    for (const wxString& line : ListFileLines(*bytes)) {
-      const FileState state = StateOf(line);
+    for (const ListLine& line : ReadListLines(*bytes, SystemCodePage())) {
+      if (line.path.empty()) {
+        skipped.Add([&] {
+          return CannotAddMessage(line.unreadable,
+                                  L"文字として読めないバイトを含む行です");
+        });
+        continue;
+      }
+      const FileState state = StateOf(line.path);
       if (state.exists && !state.directory) {
-        rows.push_back(line);
+        rows.push_back(line.path);
         continue;
       }
       skipped.Add([&] {
         const wxString why = state.directory ? wxString(L"フォルダです")
                                              : SystemReason(state.error ? state.error : ENOENT);
-        return CannotAddMessage(line, why);
+        return CannotAddMessage(line.path, why);
       });
     }
   }

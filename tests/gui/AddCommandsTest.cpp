@@ -13,6 +13,7 @@
 #include "filelist/FolderAdd.h"
 #include "filelist/FolderListing.h"
 #include "filelist/ListUndo.h"
+#include "support/Encodings.h"
 #include "support/GuiSupport.h"
 #include "support/Platform.h"
 
@@ -422,6 +423,60 @@ TEST_F(AddCommands, ASavedListOpensAgain) {
   EXPECT_EQ(log[22], wxString(L"1 ファイルが追加されました．"));
   Menu(ID_UNDO);
   EXPECT_TRUE(Rows(List()).empty());
+}
+
+// A list another program wrote, in each encoding Notepad saves: every line is added or named
+// in the log with its reason; Japanese, Korean, a character beyond the BMP and half-width
+// kana all arrive. On Windows also the code page (CP932), its ﾏｷ (CF B7, UTF-8 too) included.
+TEST_F(AddCommands, AListInEveryEncodingNotepadWritesOpensWhole) {
+  Start();
+  ScratchDir files;
+  std::vector<wxString> names = {L"日本語 図.dvi",
+                                 wxString::FromUTF8("\xED\x95\x9C\xF0\x9F\x98\x80.dvi"), L"ﾏｷ.dvi"};
+  std::vector<wxString> paths;
+  for (const wxString& name : names) {
+    ASSERT_TRUE(WriteBytes(files / name, "x"));
+    paths.push_back(files / name);
+  }
+  const wxString gone = files / L"ない.dvi";
+  wxString text;
+  for (const wxString& path : paths) text += path + L"\r\n";
+  text += gone + L"\r\n";
+  std::vector<std::pair<const char*, std::string>> lists = {
+      {"UTF-8", Utf8Of(text)},
+      {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + Utf8Of(text)},
+      {"UTF-16 LE", Utf16Of(text, false)},
+      {"UTF-16 BE", Utf16Of(text, true)},
+  };
+  if (kOnWindows) {
+    // What CP932 holds: the Japanese name and the kana, whose bytes are UTF-8 too.
+    std::string cp932;
+    for (const wxString& path : {paths[0], paths[2], gone})
+      cp932 += std::string(path.mb_str(wxConvLocal)) + "\r\n";
+    lists.emplace_back("CP932", cp932);
+  }
+  const wxString listFile = files / "list.txt";
+  wxArrayString chosen;
+  chosen.push_back(listFile);
+  m_frame->GetPickers().chooseFiles = [&](wxWindow*, const wxString&, const wxString&,
+                                          const wxString&) {
+    return std::optional<wxArrayString>(chosen);
+  };
+  for (const auto& [what, bytes] : lists) {
+    SCOPED_TRACE(what);
+    ASSERT_TRUE(WriteBytes(listFile, bytes));
+    Menu(ID_CLEAR_LIST);
+    const size_t start = LogMessages().size();
+    Menu(ID_OPEN_LIST);
+    const std::vector<wxString> expected =
+        std::string(what) == "CP932" ? std::vector<wxString>{paths[0], paths[2]} : paths;
+    EXPECT_EQ(Rows(List()), expected);
+    const std::vector<wxString> all = LogMessages();
+    EXPECT_EQ(std::vector<wxString>(all.begin() + static_cast<long>(start), all.end()),
+              (std::vector<wxString>{
+                  listFile, gone + L" を追加できません．（" + SystemReason(ENOENT) + L"）",
+                  wxString::Format(L"%zu ファイルが追加されました．", expected.size())}));
+  }
 }
 
 // Names with a line end go through save and open as they are, each said once at the save;

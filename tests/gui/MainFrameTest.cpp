@@ -4,6 +4,8 @@
 #include <wx/msgdlg.h>
 #include <wx/textfile.h>
 
+#include <algorithm>
+
 #include "app/EndNotice.h"
 #include "app/Settings.h"
 #include "core/Constants.h"
@@ -11,6 +13,7 @@
 #include "core/Messages.h"
 #include "core/TextUtil.h"
 #include "core/Version.h"
+#include "support/Encodings.h"
 #include "support/GuiSupport.h"
 
 namespace {
@@ -174,6 +177,43 @@ TEST_F(MainFrame, MalformedSettingsFileIsReportedInTheLogPane) {
   EXPECT_TRUE(lines.front().StartsWith(wxGetTranslation("Warning: ")) ||
               lines.front().StartsWith(wxGetTranslation("Error: ")))
       << lines.front();
+}
+
+// A kelvane.ini Notepad saved as UTF-16 is read and its settings survive the quit; one that
+// could not be read whole is kept byte for byte beside it (the log names the copy) before
+// the quit writes the settings anew.
+TEST_F(MainFrame, TheUsersSettingsFileSurvivesAQuitInEveryEncoding) {
+  const wxString ini = *m_start / "kelvane.ini";
+  const wxString exec = L"/opt/日本/dvipdfmx";
+  const wxString text = L"exec=" + exec + L"\r\noption=-v ﾏｷ\r\n";
+  const std::string utf16 = Utf16Of(text, false);
+  ASSERT_TRUE(WriteBytes(ini, utf16));
+  Start();
+  EXPECT_EQ(m_frame->GetExecSettings().exec, exec);
+  EXPECT_EQ(m_frame->GetExecSettings().option, wxString(L"-v ﾏｷ"));
+  Menu(wxID_EXIT);
+  ASSERT_TRUE(PumpUntil([] { return wxTopLevelWindows.empty(); }));
+  m_frame = nullptr;
+  EXPECT_FALSE(wxFileExists(ini + ".unread"));
+  Start();
+  EXPECT_EQ(m_frame->GetExecSettings().exec, exec);
+  EXPECT_EQ(m_frame->GetExecSettings().option, wxString(L"-v ﾏｷ"));
+  Close();
+
+  const std::string broken = Utf16Of(text + L"not a setting\r\n", false);
+  ASSERT_TRUE(WriteBytes(ini, broken));
+  Start();
+  EXPECT_EQ(m_frame->GetExecSettings().exec, exec);
+  const std::vector<wxString> lines = LogMessages();
+  EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                         [&](const wxString& line) { return line.Contains(ini + ".unread"); }),
+            lines.end());
+  Menu(wxID_EXIT);
+  ASSERT_TRUE(PumpUntil([] { return wxTopLevelWindows.empty(); }));
+  m_frame = nullptr;
+  EXPECT_EQ(ReadBytes(ini + ".unread"), broken);
+  Start();
+  EXPECT_EQ(m_frame->GetExecSettings().exec, exec);
 }
 
 // The version box: its text and caption, answered OK.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/textfile.h>
 #include <wx/utils.h>
@@ -7,12 +8,16 @@
 #include <climits>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/Settings.h"
 #include "core/AssertLog.h"
 #include "core/FileOps.h"
 #include "core/TextUtil.h"
 #include "support/CapturingLog.h"
+#include "support/Encodings.h"
 #include "support/Platform.h"
 #include "support/Scratch.h"
 
@@ -270,6 +275,9 @@ TEST(Settings, LoneBackslashesAreTakenAsTypedForAProgramAndReportedElsewhere) {
   }
   ASSERT_TRUE(WriteBytes(program, "#!/bin/sh\n"));
   const wxString missing = dir.Path() + "\\new\\tool";
+  // A folder as Windows writes it; elsewhere a backslash in the folder's name.
+  const wxString folder = kOnWindows ? dir.Path() + "\\kt\\names" : dir.Path() + "/kt\\names";
+  ASSERT_TRUE(wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
   const struct {
     const char* what;
     wxString line;
@@ -289,6 +297,19 @@ TEST(Settings, LoneBackslashesAreTakenAsTypedForAProgramAndReportedElsewhere) {
       // \" is a quote the toolkit reads as such, not a lone backslash.
       {"escaped quotes in a value without quotes", "option=-title \\\"a b\\\"", keys::kOption,
        "-title \"a b\"", nullptr},
+      // Every path key, as exec: a folder found only as typed is taken as typed.
+      {"a folder found only as typed", "add_folder_dlg=" + folder, keys::kAddFolderDlg, folder,
+       L"書かれたとおりのパスとして読みました"},
+      {"the list folder found only as typed", "list_folder=" + folder, keys::kListFolder, folder,
+       L"書かれたとおりのパスとして読みました"},
+      {"the copy folder found neither way", "copy_folder_path=C:\\kt\\none", keys::kCopyFolderPath,
+       std::nullopt, L"1 つだけの \\ があり"},
+      // Blanks around a piece of the command line are kept as typed.
+      {"blanks around output_pipe", "output_pipe= -o ", keys::kOutputPipe, " -o ", nullptr},
+      {"blanks around output_pipe, CR LF", "output_pipe=\t-o  \r", keys::kOutputPipe, "\t-o  ",
+       nullptr},
+      {"blanks around an option", "option=  -v -x ", keys::kOption, "  -v -x ", nullptr},
+      {"a quoted output_pipe", "output_pipe= \" -o \"", keys::kOutputPipe, " -o ", nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -387,3 +408,126 @@ TEST(Settings, AFifoNamedLikeTheFileIsNotWaitedOn) {
 }
 }  // namespace
 #endif
+
+namespace {
+// kelvane.ini in each encoding Notepad writes, with CR LF or LF: Japanese, Korean, a
+// character beyond the BMP and half-width kana all arrive, without a word and without a kept
+// copy; saved and read again, the same. On Windows also the code page (CP932), and CP932
+// whose bytes happen to be UTF-8 too (ﾏｷ), which stays CP932 and is saved so.
+TEST(Settings, AFileInEveryEncodingNotepadWritesIsRead) {
+  const wxString exec = wxString::FromUTF8("/opt/\xE6\x97\xA5\xED\x95\x9C/\xF0\x9F\x98\x80x");
+  const wxString option = L"-t ﾏｷ 表";
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const std::string end : {"\r\n", "\n"}) {
+    const wxString text = "exec=" + exec + end + "option=" + option + end + "extension=tex" + end;
+    const std::string how = end.size() == 2 ? ", CR LF" : ", LF";
+    files.emplace_back("UTF-16 LE" + how, Utf16Of(text, false));
+    files.emplace_back("UTF-16 BE" + how, Utf16Of(text, true));
+    files.emplace_back("UTF-8 with a byte-order mark" + how, "\xEF\xBB\xBF" + Utf8Of(text));
+    files.emplace_back("UTF-8" + how, Utf8Of(text));
+  }
+  for (const auto& [what, bytes] : files) {
+    SCOPED_TRACE(what);
+    ScratchDir dir;
+    const wxString path = SettingsFilePath(dir.Path());
+    ASSERT_TRUE(WriteBytes(path, bytes));
+    CapturingLog log;
+    {
+      auto config = OpenSettingsStore(path);
+      const StartupSettings s = ReadStartupSettings(*config);
+      EXPECT_EQ(Utf8Of(s.exec.exec), Utf8Of(exec));
+      EXPECT_EQ(Utf8Of(s.exec.option), Utf8Of(option));
+      EXPECT_EQ(s.exec.extension, wxString("tex"));
+      WriteStartupSettings(*config, s);
+      ASSERT_TRUE(FlushSettingsStore(*config, path));
+    }
+    EXPECT_EQ(log.All(), wxString());
+    EXPECT_FALSE(wxFileExists(path + ".unread"));
+    const StartupSettings again = ReadFile(path);
+    EXPECT_EQ(Utf8Of(again.exec.exec), Utf8Of(exec));
+    EXPECT_EQ(Utf8Of(again.exec.option), Utf8Of(option));
+  }
+  if (!kOnWindows) return;
+  for (const std::string end : {"\r\n", "\n"}) {
+    ScratchDir dir;
+    const wxString path = SettingsFilePath(dir.Path());
+    // ﾏｷ is CF B7 in CP932, which is UTF-8 for "Ϸ" too.
+    ASSERT_TRUE(WriteBytes(path, "option=\xCF\xB7" + end + "made_ext=\x95\x5C" + end));
+    CapturingLog log;
+    {
+      auto config = OpenSettingsStore(path);
+      EXPECT_EQ(Utf8Of(Read(*config, keys::kOption)), Utf8Of(L"ﾏｷ"));
+      EXPECT_EQ(Utf8Of(Read(*config, keys::kMadeExt)), Utf8Of(L"表"));
+      ASSERT_TRUE(FlushSettingsStore(*config, path));
+    }
+    EXPECT_EQ(log.All(), wxString());
+    EXPECT_NE(ReadBytes(path).find("option=\xCF\xB7"), std::string::npos) << ReadBytes(path);
+    EXPECT_NE(ReadBytes(path).substr(0, 3), "\xEF\xBB\xBF");
+  }
+}
+
+// A settings file Kelvane could not read whole is never lost: its bytes are kept beside it
+// as kelvane.ini.unread (one log line naming that file) before anything is written, the same
+// bytes again use the same copy, other bytes the next free name; a file too large to read is
+// not written at all.
+TEST(Settings, AFileNotReadWholeIsKeptBesideBeforeItIsWritten) {
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"a line without \"=\"", "exec=/opt/a\nnot a setting\noption=-v\n"},
+      {"a stray \"[\"", "exec=/opt/a\n[broken\noption=-v\n"},
+      {"UTF-16 with a surrogate without its pair", Utf16Of(L"exec=/opt/a\n", false) + "\x3D\xD8"},
+      {"UTF-16 with an odd last byte", Utf16Of(L"exec=/opt/a\n", true) + "x"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    const wxString path = SettingsFilePath(dir.Path());
+    ASSERT_TRUE(WriteBytes(path, c.bytes));
+    for (int start = 0; start < 2; ++start) {
+      CapturingLog log;
+      bool keep = true;
+      auto config = OpenSettingsStore(path, &keep);
+      EXPECT_FALSE(keep);
+      EXPECT_NE(log.All().Find(path + ".unread"), wxNOT_FOUND) << log.All();
+      EXPECT_EQ(ReadBytes(path + ".unread"), c.bytes);
+      ASSERT_TRUE(FlushSettingsStore(*config, path));
+      // The next start reads the file written anew without a word; the user's bytes put
+      // back, the same copy serves.
+      EXPECT_FALSE(wxFileExists(path + ".unread2"));
+      ASSERT_TRUE(WriteBytes(path, c.bytes));
+    }
+  }
+  // Other bytes that cannot be read go to the next name.
+  ScratchDir dir;
+  const wxString path = SettingsFilePath(dir.Path());
+  ASSERT_TRUE(WriteBytes(path + ".unread", "someone's own notes\n"));
+  ASSERT_TRUE(WriteBytes(path, "exec=/opt/b\nnot a setting\n"));
+  {
+    CapturingLog log;
+    OpenSettingsStore(path);
+    EXPECT_NE(log.All().Find(path + ".unread2"), wxNOT_FOUND) << log.All();
+  }
+  EXPECT_EQ(ReadBytes(path + ".unread"), "someone's own notes\n");
+  EXPECT_EQ(ReadBytes(path + ".unread2"), "exec=/opt/b\nnot a setting\n");
+  // A file read whole keeps no copy, and says nothing.
+  ASSERT_TRUE(WriteBytes(path, "exec=/opt/c\n"));
+  {
+    CapturingLog log;
+    bool keep = true;
+    OpenSettingsStore(path, &keep);
+    EXPECT_FALSE(keep);
+    EXPECT_EQ(log.All(), wxString());
+  }
+  EXPECT_FALSE(wxFileExists(path + ".unread3"));
+  // Too large to read: not written at the end.
+  ASSERT_TRUE(WriteBytes(path, std::string(16 * 1024 * 1024 + 1, '\n')));
+  {
+    CapturingLog log;
+    bool keep = false;
+    OpenSettingsStore(path, &keep);
+    EXPECT_TRUE(keep);
+  }
+}
+}  // namespace

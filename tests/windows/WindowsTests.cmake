@@ -8,7 +8,7 @@ add_subdirectory(${KELVANE_GTEST_SOURCE} ${CMAKE_CURRENT_BINARY_DIR}/googletest 
 add_library(GTest::gtest ALIAS gtest)
 
 enable_language(C)
-foreach(tool record-args fail-loudly jpeg2ps)
+foreach(tool record-args fail-loudly jpeg2ps wait-a-while)
   add_executable(tool_${tool} ${CMAKE_CURRENT_LIST_DIR}/../tools/win/${tool}.c)
   set_target_properties(tool_${tool} PROPERTIES OUTPUT_NAME ${tool}
                         RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
@@ -19,7 +19,7 @@ foreach(tool record-args fail-loudly jpeg2ps)
   target_compile_options(tool_${tool} PRIVATE -Wall -Wextra)
 endforeach()
 add_custom_target(kelvane_test_tools ALL
-                  DEPENDS tool_record-args tool_fail-loudly tool_jpeg2ps)
+                  DEPENDS tool_record-args tool_fail-loudly tool_jpeg2ps tool_wait-a-while)
 
 # The toolkit's Japanese catalog beside the test programs, where kelvane.exe has it.
 file(COPY ${KELVANE_WX_CATALOG} DESTINATION ${CMAKE_CURRENT_BINARY_DIR}/locale/ja/LC_MESSAGES)

@@ -45,6 +45,14 @@ nsi=$(find "$packages/kelvane/packages/_CPack_Packages" -name project.nsi | head
 if [ -f "$nsi" ]; then
   ! grep -q 'MUI_PAGE_LICENSE' "$nsi" || fail "the setup has a licence page"
   grep -q '!insertmacro MUI_LANGUAGE "Japanese"' "$nsi" || fail "the setup has no Japanese pages"
+  # Its own questions and refusals come in Japanese too, never CPack's English alone.
+  ! grep -q 'is already installed' "$nsi" || fail "the setup asks CPack's English upgrade question"
+  texts=$(sed -n 's/^ *!include "\(.*KelvaneSetupTexts.nsh\)"/\1/p' "$nsi")
+  for name in KelvaneAlreadyInstalled KelvaneUninstallFailed KelvaneRunning; do
+    grep -q "\$($name)" "$nsi" || fail "the setup does not use its text $name"
+    grep -q "^LangString $name \${LANG_JAPANESE} \".*[ぁ-ん]" "$texts" 2>/dev/null ||
+      fail "the setup's text $name has no Japanese (in '$texts')"
+  done
 else
   fail "no project.nsi under $packages/kelvane/packages"
 fi
@@ -208,6 +216,30 @@ else
   fail "no Send To entry: $(ls "$(dirname "$sendto")" 2>&1)"
 fi
 
+# While kelvane.exe runs, the uninstaller refuses (silently: status 2) and leaves everything
+# in place. A stand-in that waits takes kelvane.exe's place.
+cp "$packages/kelvane/tests/wait-a-while.exe" "$installed/kelvane.exe"
+(cd "$work" && exec wine 'C:\Program Files\Kelvane\kelvane.exe' 'C:\running') >/dev/null 2>&1 &
+running=$!
+for _ in $(seq 3000); do
+  [ -e "$WINEPREFIX/drive_c/running.ready" ] && break
+  sleep 0.1
+done
+[ -e "$WINEPREFIX/drive_c/running.ready" ] || fail "the stand-in kelvane.exe never ran"
+rc=0
+# In place (_?=, the folder's short name: NSIS takes it unquoted), so its status is its own.
+timeout 900 wine "C:\\Program Files\\Kelvane\\Uninstall.exe" /S '_?=C:\PROGRA~1\Kelvane' \
+  >"$work/refused.log" 2>&1 || rc=$?
+[ "$rc" -ne 0 ] || fail "the uninstaller claimed success while kelvane.exe ran"
+[ -e "$installed/kelvane.exe" ] && [ -e "$menu/Kelvane.lnk" ] ||
+  fail "the uninstaller removed files while kelvane.exe ran"
+kill "$running" 2>/dev/null || true
+wait "$running" 2>/dev/null || true
+for _ in $(seq 300); do  # the stand-in's process ends with its wine client
+  [ -z "$(live_kelvane)" ] && break
+  sleep 0.1
+done
+
 # The uninstaller removes the program, its Start-menu and its Send To entries.
 timeout 900 wine "C:\\Program Files\\Kelvane\\Uninstall.exe" /S >"$work/uninstall.log" 2>&1 ||
   fail "the uninstaller failed: $(tail -5 "$work/uninstall.log")"
@@ -220,4 +252,4 @@ done
 [ ! -e "$sendto" ] || fail "the Send To entry is still there after uninstalling"
 
 [ "$failures" -eq 0 ] || exit 1
-echo "the zip is complete; the setup installed kelvane.exe, which started, quit on Ctrl-Q and kept its settings; its Send To entry passed the files; the uninstaller removed it"
+echo "the zip is complete; the setup installed kelvane.exe, which started, quit on Ctrl-Q and kept its settings; its Send To entry passed the files; the uninstaller refused while kelvane.exe ran, then removed it"
