@@ -11,7 +11,11 @@ work=$(mktemp -d)
 sshd_pid=""
 kelvane_pid=""
 cleanup() {
-  [ -z "$kelvane_pid" ] || kill "$kelvane_pid" 2>/dev/null || true
+  # A Kelvane that did not stop takes its programs with it.
+  if [ -n "$kelvane_pid" ]; then
+    pkill -KILL -P "$kelvane_pid" 2>/dev/null || true
+    kill -KILL "$kelvane_pid" 2>/dev/null || true
+  fi
   [ -z "$sshd_pid" ] || kill "$sshd_pid" 2>/dev/null || true
   rm -rf "$work"
 }
