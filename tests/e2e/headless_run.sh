@@ -204,8 +204,6 @@ headless "$work" --run --resume-failed --joblog ssh.log docs >"$work/out.txt" 2>
 [ "$rc" -eq 1 ] || fail "resuming the ssh joblog exited $rc, not 1 (b.dvi still broken)"
 [ "$(head -n1 "$work/out.txt")" = "$(printf '失敗 1\t%s/b.dvi' "$docs")" ] && [ "$(wc -l <"$work/out.txt")" -eq 2 ] ||
   fail "resuming the ssh joblog did not run b.dvi alone: $(cat "$work/out.txt")"
-# The window reads it back: kept for the window test, which finds it here.
-if [ -n "${KELVANE_SSH_JOBLOG_OUT:-}" ]; then cp "$work/ssh.log" "$KELVANE_SSH_JOBLOG_OUT"; fi
 
 [ "$failures" -eq 0 ] || exit 1
 echo "headless run: all checks passed"
