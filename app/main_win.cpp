@@ -1,8 +1,9 @@
 // Kelvane's entry on Windows: the wide command line is read first; a run without a window
 // (--run, --export-jobs) writes to the console Kelvane was started from and returns its
 // exit status, anything else goes to the toolkit's own entry.
-#include <shellapi.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 #include <wx/filefn.h>
 
 #include <cstdio>
