@@ -293,14 +293,21 @@ int RunWithoutWindow(const HeadlessArguments& args, const wxString& folder, FILE
     fwrite(bytes.data(), 1, bytes.size(), err);
     return 2;
   }
+  // Kelvane's own warnings go to `err` as they come, without the log's time stamp.
   StreamLog log(err);
-  wxLog* const previousLog = wxLog::SetActiveTarget(&log);
   struct RestoreLog {
     wxLog* previous;
-    ~RestoreLog() { wxLog::SetActiveTarget(previous); }
-  } restoreLog{previousLog};
+    wxString timestamp = wxLog::GetTimestamp();
+    ~RestoreLog() {
+      wxLog::FlushActive();
+      wxLog::SetActiveTarget(previous);
+      wxLog::SetTimestamp(timestamp);
+    }
+  } restoreLog{wxLog::SetActiveTarget(&log)};
+  wxLog::SetTimestamp(wxString());
 
   std::unique_ptr<wxFileConfig> config = OpenSettingsStore(SettingsFilePath(folder));
+  wxLog::FlushActive();
   std::optional<ExecSettings> settings = CommandSettingsNamed(*config, args.command);
   if (!settings) {
     Print(err, wxString::Format(L"kelvane: %s という名前のコマンドは kelvane.ini にありません．",

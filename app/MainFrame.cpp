@@ -198,8 +198,8 @@ void vaVorUriri::CreateMenus() {
   file->Append(ID_OPEN_LIST, L"ファイルリストを開く \tCtrl-L", wxString());
   file->Append(ID_SAVE_LIST, L"ファイルリストの保存 \tCtrl-S", wxString());
   file->AppendSeparator();
-  file->Append(ID_EXPORT_JOBS, L"ジョブとして書き出す…", wxString());
-  file->Append(ID_READ_JOBLOG, L"ジョブログを読み込む…", wxString());
+  file->Append(ID_EXPORT_JOBS, L"ジョブとして書き出す… \tCtrl-Shift-E", wxString());
+  file->Append(ID_READ_JOBLOG, L"ジョブログを読み込む… \tCtrl-Shift-L", wxString());
   file->AppendSeparator();
   file->Append(wxID_EXIT, L"アプリケーションの終了 \tCtrl-Q", wxString());
 
