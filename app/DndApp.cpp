@@ -57,6 +57,7 @@ bool DndApp::OnInit() {
   // paths to this window instead of opening a second one on the same kelvane.ini.
   frame->ListenForLaterStarts(channel);
   frame->AddStartPaths(start.paths);
+  if (!start.joblog.empty()) frame->ReadJobLogWhenIdle(AbsoluteAsGiven(start.joblog, cwd));
   frame->Show(true);
   SetTopWindow(frame);
   return true;

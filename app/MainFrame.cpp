@@ -40,6 +40,8 @@ wxBEGIN_EVENT_TABLE(vaVorUriri, wxFrame)
   EVT_MENU_RANGE(ID_JPEG2EPS, ID_CONVERT_EPS_PNG, vaVorUriri::OnConversion)
   EVT_MENU(ID_DRY_RUN, vaVorUriri::OnDryRun)
   EVT_MENU(ID_CONTINUE, vaVorUriri::OnContinue)
+  EVT_MENU(ID_EXPORT_JOBS, vaVorUriri::OnExportJobs)
+  EVT_MENU(ID_READ_JOBLOG, vaVorUriri::OnReadJobLog)
   EVT_MENU(ID_SHOW_OUTPUT, vaVorUriri::OnShowOutput)
   EVT_MENU(ID_SORT_BY_NAME, vaVorUriri::OnSortByName)
   EVT_MENU(ID_SORT_BY_INSERTION, vaVorUriri::OnSortByInsertion)
@@ -200,6 +202,9 @@ void vaVorUriri::CreateMenus() {
   file->Append(ID_OPEN_LIST, L"ファイルリストを開く \tCtrl-L", wxString());
   file->Append(ID_SAVE_LIST, L"ファイルリストの保存 \tCtrl-S", wxString());
   file->AppendSeparator();
+  file->Append(ID_EXPORT_JOBS, L"ジョブとして書き出す… \tCtrl-Shift-E", wxString());
+  file->Append(ID_READ_JOBLOG, L"ジョブログを読み込む… \tCtrl-Shift-L", wxString());
+  file->AppendSeparator();
   file->Append(wxID_EXIT, L"アプリケーションの終了 \tCtrl-Q", wxString());
 
   auto* list = new wxMenu;
@@ -300,7 +305,8 @@ void vaVorUriri::OnIdle(wxIdleEvent& event) {
   // without it (the settings are written before the window goes).
   if (m_quitAfterRun) return SaveAndQuit();
   std::vector<wxString> kept = m_laterStarts.TakeKept();
-  if (!kept.empty()) AddStartPaths(std::move(kept));
+  if (!kept.empty()) return AddStartPaths(std::move(kept));
+  if (!m_pendingJobLog.empty()) ReadJobLogWhenIdle(std::exchange(m_pendingJobLog, wxString()));
 }
 
 void vaVorUriri::ListenForLaterStarts(const wxString& channel) {

@@ -57,6 +57,10 @@ class vaVorUriri : public wxFrame {
   void AcceptStartPaths(std::vector<wxString> paths);
   /// The window of a row's output, once one was shown.
   RowOutputView* GetOutputView() const { return m_runs.OutputView(); }
+  /// Puts the results of the joblog `file` (GNU parallel's --joblog, or kelvane --run's)
+  /// into the result column of the rows whose job it names (JobLogResultsForRows), once the
+  /// run, copy or add that has the list has ended.
+  void ReadJobLogWhenIdle(const wxString& file);
   /// Tells the end of a long run, unless the window is the active one: a desktop notice and
   /// the taskbar's attention hint. Tests put a recorder in its place.
   std::function<void(const wxString& summary)> endNotice;
@@ -118,6 +122,10 @@ class vaVorUriri : public wxFrame {
   /// them the list held already.
   void AppendAddedRows(const std::vector<wxString>& paths);
   void OnRemoveDuplicates(wxCommandEvent& event);
+  // The batch as jobs for GNU parallel, and their joblog read back.
+  void OnExportJobs(wxCommandEvent& event);
+  void OnReadJobLog(wxCommandEvent& event);
+  void ReadJobLog(const wxString& file);
   // Running programs.
   void OnRun(wxCommandEvent& event);
   void OnDryRun(wxCommandEvent& event);
@@ -169,6 +177,7 @@ class vaVorUriri : public wxFrame {
   /// The run, copy or folder's add that goes on, if any: nothing else starts meanwhile.
   BusySlot m_busy;
   bool m_quitAfterRun = false;
+  wxString m_pendingJobLog;  ///< a joblog to read once the list is free (ReadJobLogWhenIdle)
   CommandConditions m_shownConditions;  ///< those the menu items show
   ProgramTimings m_runTimings;
   wxTimer m_signalCheck;

@@ -1,5 +1,6 @@
 #pragma once
-// What Kelvane takes from its command line: `kelvane [FILE|FOLDER]...`, --help, --version.
+// What Kelvane takes from its command line: `kelvane [--joblog FILE] [FILE|FOLDER]...`,
+// --help, --version. (--run and --export-jobs run without a window: HeadlessRun.h.)
 
 #include <wx/string.h>
 
@@ -15,6 +16,8 @@ struct StartArguments {
   };
   Action action = Action::Start;
   std::vector<wxString> paths;  ///< as given, in the given order
+  /// --joblog FILE: a joblog whose results go into the result column once the paths are in.
+  wxString joblog;
   wxString text;
 };
 

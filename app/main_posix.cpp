@@ -1,12 +1,18 @@
 // Kelvane's entry on POSIX systems. The command line is read before the toolkit starts: so
 // --help, --version and a wrong option need no display (GTK's start would fail without one),
 // and file names are taken as the bytes the shell passed, also where they are not UTF-8.
+#include <wx/filefn.h>
+
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/DndApp.h"
+#include "app/HeadlessConsole.h"
+#include "app/HeadlessRun.h"
 #include "app/StartArguments.h"
+#include "core/TextUtil.h"
 
 wxIMPLEMENT_APP_NO_MAIN(DndApp);
 
@@ -18,6 +24,13 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     bytes.emplace_back(argv[i]);
     args.push_back(wxString::FromUTF8(argv[i]));
+  }
+  // A run without a window never starts the toolkit: it needs no display.
+  if (ParseHeadlessArguments(args)) {
+    PrepareConsoleRun();
+    std::vector<wxString> names;
+    for (const std::string& arg : bytes) names.push_back(FromFileNameBytes(arg));
+    return RunWithoutWindow(*ParseHeadlessArguments(names), wxGetCwd(), stdout, stderr);
   }
   const StartArguments start = ParseStartArguments(args);
   if (const std::optional<int> status = AnswerWithoutWindow(start)) return *status;

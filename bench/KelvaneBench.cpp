@@ -498,6 +498,7 @@ class Bench {
       : m_root(std::move(root)), m_data(std::move(data)), m_sideBySide(sideBySide) {}
 
   void RunCase();
+  void HeadlessCase(int reps);
   void CaptureCase();
   void AddCase(int n, int reps, bool lateness);
   void TreeCase(int n, int reps);
@@ -590,6 +591,66 @@ cd "$d"; echo "$d に移動しました．" >> "$log"; echo "/bin/true  $n を�
   longLog.limit = r.limit;
   m_results.push_back(r);
   m_results.push_back(longLog);
+}
+
+// dvipdfm over 200 DVIs in 4 folders: `kelvane --run` without a display, the window's Ctrl-R
+// over the same rows, and a bash loop (the peer column of both).
+void Bench::HeadlessCase(int reps) {
+  const int n = 200, folders = 4;
+  const fs::path data = m_root / "headless", start = m_root / "headless-start";
+  fs::create_directories(data);
+  fs::create_directories(start);
+  // One DVI holding a rule (initex: no format or fonts needed), copied for every row.
+  Spawn({"tex", "-ini", "-interaction=batchmode", "-output-directory=" + data.string(),
+         "-jobname=rule", "\\shipout\\hbox{\\vrule height2pt width1in}\\end"},
+        "/dev/null");
+  if (!fs::exists(data / "rule.dvi")) {
+    std::fprintf(stderr, "headless: tex made no DVI; the case is left out\n");
+    return;
+  }
+  std::vector<std::string> paths;
+  for (int i = 0; i < n; ++i) {
+    const fs::path dir = data / ("d" + std::to_string(i % folders));
+    fs::create_directories(dir);
+    const fs::path file = dir / ("f" + std::to_string(i) + ".dvi");
+    fs::copy_file(data / "rule.dvi", file, fs::copy_options::overwrite_existing);
+    paths.push_back(file.string());
+  }
+  const std::string list = (start / "list.txt").string();
+  {
+    std::ofstream out(list);
+    for (const auto& p : paths) out << p << "\n";
+  }
+  Result headless{"headless run, dvipdfm", std::to_string(n) + " files"};
+  Result window{"window run, dvipdfm", std::to_string(n) + " files"};
+  bool hasRun = true;  // an earlier revision (bench/run --against) refuses --run
+  for (int rep = 0; rep < reps; ++rep) {
+    std::ofstream(start / "kelvane.ini") << "exec=dvipdfm\nextension=dvi\n";
+    wxSetWorkingDirectory(start.string());
+    const auto t0 = Clock::now();
+    const int status = Spawn(
+        {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", KELVANE_PROGRAM, "--run", "--list", list},
+        "/dev/null");
+    const double ms = Ms(t0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 2) hasRun = false;
+    if (hasRun) headless.kelvane.push_back(ms);
+
+    vaVorUriri* frame = NewFrame(start);
+    SetProgram(frame, wxS("dvipdfm"), wxString());
+    AddRows(frame, ToArray(paths));
+    const auto t1 = Clock::now();
+    Menu(frame, ID_RUN);
+    WaitForRun(frame);
+    window.kelvane.push_back(Ms(t1));
+    CloseFrame(frame);
+  }
+  const std::string script =
+      R"(while IFS= read -r f; do cd "${f%/*}" && dvipdfm "${f##*/}" >/dev/null 2>&1; done < "$1")";
+  for (int rep = 0; m_sideBySide && rep < reps; ++rep)
+    window.peer.push_back(TimeSpawn({"bash", "-c", script, "bash", list}));
+  headless.peer = window.peer;
+  m_results.push_back(headless);
+  m_results.push_back(window);
 }
 
 // Ctrl-J over 20 JPEG rows whose tool prints 1 MB each.
@@ -814,7 +875,8 @@ void Bench::HandOverCase(const std::string& self, int reps) {
   {
     std::string text;
     WalkFolderTree(
-        wxString(tree.string()), [&](const wxString& path) { return text += path.ToStdString() + "\n", true; },
+        wxString(tree.string()),
+        [&](const wxString& path) { return text += path.ToStdString() + "\n", true; },
         [](const wxString&, const wxString&) {});
     std::ofstream(list) << text;
   }
@@ -1198,8 +1260,9 @@ class BenchApp : public wxApp {
 };
 
 // The groups of cases, in the order they run; KELVANE_BENCH_CASES="run,add" picks some.
-const char* const kCaseNames[] = {"run",   "capture", "add",      "tree", "trim", "save",
-                                  "start", "hand-over", "memory", "parallel", "stop", "output"};
+const char* const kCaseNames[] = {"run",      "headless", "capture", "add",       "tree",
+                                  "trim",     "save",     "start",   "hand-over", "memory",
+                                  "parallel", "stop",     "output"};
 
 bool Wanted(const char* name) {
   const char* only = std::getenv("KELVANE_BENCH_CASES");
@@ -1372,6 +1435,7 @@ int main(int argc, char** argv) {
     Bench bench(root, data, !(only && *only && std::string(only) != "0"));
     const bool quick = std::getenv("KELVANE_BENCH_QUICK") != nullptr;
     if (Wanted("run")) bench.RunCase();
+    if (Wanted("headless")) bench.HeadlessCase(3);
     if (Wanted("capture")) bench.CaptureCase();
     if (Wanted("add")) {
       bench.AddCase(10000, 3, false);

@@ -5,13 +5,13 @@
 #include "app/MainFrame.h"
 #include "core/Messages.h"
 #include "exec/CommandLine.h"
+#include "exec/CommandRecipe.h"
 #include "exec/RunSession.h"
 #include "filelist/FileExecList.h"
 #include "filelist/PathRules.h"
 
-RunRecipe vaVorUriri::RunCommandRecipe() const {
+RunRecipe RunCommandRecipeFor(const ExecSettings& settings, int cores) {
   RunRecipe recipe;
-  const ExecSettings settings = m_execSettings;
   recipe.extension = settings.extension;
   recipe.jobFor = [settings](const wxString& name, const auto&) -> std::optional<RowJob> {
     RowJob job;
@@ -21,9 +21,13 @@ RunRecipe vaVorUriri::RunCommandRecipe() const {
     return job;
   };
   recipe.closingStatus = [](int rows, int) { return wxString::Format(wxS("Run %d files."), rows); };
-  recipe.jobs = EffectiveJobs(settings.jobs, wxThread::GetCPUCount());
+  recipe.jobs = EffectiveJobs(settings.jobs, cores);
   recipe.skipUpToDate = settings.SkipsUpToDate();
   return recipe;
+}
+
+RunRecipe vaVorUriri::RunCommandRecipe() const {
+  return RunCommandRecipeFor(m_execSettings, wxThread::GetCPUCount());
 }
 
 void vaVorUriri::OnRun(wxCommandEvent& WXUNUSED(event)) {

@@ -45,6 +45,19 @@ bool WantsEndNotice(long long elapsedMs, int afterSeconds) {
   return afterSeconds >= 0 && elapsedMs >= afterSeconds * 1000LL;
 }
 
+RunSummary SummarizeResults(const std::vector<RowResult>& results) {
+  RunSummary summary;
+  summary.rows = static_cast<int>(results.size());
+  for (const RowResult& result : results) {
+    if (result.outcome == RowOutcome::Success) ++summary.succeeded;
+    if (IsFailure(result)) ++summary.failed;
+    if (result.outcome == RowOutcome::Skipped) ++summary.skipped;
+    if (result.outcome == RowOutcome::Stopped || result.outcome == RowOutcome::NotRun)
+      ++summary.halted;
+  }
+  return summary;
+}
+
 wxString SummaryText(const RunSummary& r) {
   if (r.halted > 0)
     return wxString::Format(L"%d 件: 成功 %d，失敗 %d，スキップ %d，中止 %d（%s）", r.rows,
@@ -164,19 +177,13 @@ void RunSession::ShowProgress(const RunReport& report) {
 
 void RunSession::Finish(RunReport& report) {
   m_finished = true;
-  RunSummary summary;
-  summary.rows = m_rows;
+  const FileRows& rows = m_list->Rows();
+  std::vector<RowResult> results;
+  results.reserve(m_listRows.size());
+  for (long row : m_listRows) results.push_back(rows.GetRowResult(row));
+  RunSummary summary = SummarizeResults(results);
   summary.stopped = report.stopped;
   summary.elapsedMs = (wxGetUTCTimeMillis() - m_started).GetValue();
-  const FileRows& rows = m_list->Rows();
-  for (long row : m_listRows) {
-    const RowResult result = rows.GetRowResult(row);
-    if (result.outcome == RowOutcome::Success) ++summary.succeeded;
-    if (IsFailure(result)) ++summary.failed;
-    if (result.outcome == RowOutcome::Skipped) ++summary.skipped;
-    if (result.outcome == RowOutcome::Stopped || result.outcome == RowOutcome::NotRun)
-      ++summary.halted;
-  }
   if (m_outputs) {
     if (m_allRows) m_outputs->clear();
     for (size_t i = 0; i < m_listRows.size() && i < report.rowLines.size(); ++i)

@@ -32,6 +32,9 @@ struct RunSummary {
   bool stopped = false;
 };
 
+/// The counts of the results of a run's rows (elapsed time and stop left as they are).
+RunSummary SummarizeResults(const std::vector<RowResult>& results);
+
 /// "%d 件: 成功 %d，失敗 %d，スキップ %d（%s）", with "，中止 %d" before the time when
 /// any row was halted.
 wxString SummaryText(const RunSummary& summary);

@@ -15,6 +15,10 @@
 namespace {
 using Clock = std::chrono::steady_clock;
 
+double Seconds(std::chrono::system_clock::time_point t) {
+  return std::chrono::duration<double>(t.time_since_epoch()).count();
+}
+
 wxString FileNameOf(const wxString& rowPath) {
   const std::optional<RowPathParts> parts = SplitRowPath(rowPath);
   return parts ? parts->name : rowPath;
@@ -30,6 +34,7 @@ struct Runner::Slot {
   std::unique_ptr<RunningProgram> program;
   bool stopped = false;  // Stop came while it ran
   std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+  std::chrono::system_clock::time_point wallStarted = std::chrono::system_clock::now();
 };
 
 Runner::Runner(std::vector<RunnerRow> rows, RunRecipe recipe, ProgramTimings timings,
@@ -136,6 +141,8 @@ void Runner::FillReport(Pending& pending) {
   m_results.clear();
   report.started.insert(report.started.end(), m_started.begin(), m_started.end());
   m_started.clear();
+  report.times.insert(report.times.end(), m_times.begin(), m_times.end());
+  m_times.clear();
   report.done = m_done;
   report.programsEnded = m_programsEnded;
   report.programMs = m_programMs;
@@ -163,7 +170,10 @@ void Runner::StartRow(long row) {
   RowPlan plan = PlanRow(r.path, r.extension, m_recipe, PlanWording::Run);
   if (!plan.folder.empty()) m_lastFolder = plan.folder;
   Log(row, plan.lines);
-  if (plan.kind != RowPlan::Kind::Run) return EndRow(row, RowResult{plan.Outcome(), 0});
+  if (plan.kind != RowPlan::Kind::Run) {
+    m_times.push_back(RowTime{row, Seconds(std::chrono::system_clock::now()), 0});
+    return EndRow(row, RowResult{plan.Outcome(), 0});
+  }
 
   auto slot = std::make_unique<Slot>();
   slot->row = row;
@@ -188,8 +198,10 @@ void Runner::FinishRow(Slot& slot) {
   const long row = slot.row;
   const ProgramEnd end = slot.program->End();
   ++m_programsEnded;
-  m_programMs +=
-      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - slot.started).count();
+  const Clock::duration took = Clock::now() - slot.started;
+  m_programMs += std::chrono::duration_cast<std::chrono::milliseconds>(took).count();
+  m_times.push_back(
+      RowTime{row, Seconds(slot.wallStarted), std::chrono::duration<double>(took).count()});
   RowResult result;
   if (!end.started) {
     Log(row, DisplayLine(slot.program->StartError()));

@@ -26,6 +26,14 @@ struct RunnerRow {
   wxString extension;  ///< small letters
 };
 
+/// When a row's program started (seconds since 1970) and how long it ran (seconds); a row
+/// that ran no program started and ended at once.
+struct RowTime {
+  long row = 0;
+  double start = 0;
+  double seconds = 0;
+};
+
 /// What the runner has to tell since the last report.
 struct RunReport {
   /// Log lines, in list order.
@@ -35,6 +43,8 @@ struct RunReport {
   /// The rows whose program started since the last report (those that ended meanwhile
   /// too: their results come in `results`).
   std::vector<long> started;
+  /// The times of the rows in `results` (a joblog's Starttime and JobRuntime).
+  std::vector<RowTime> times;
   /// Rows ended so far, and the row started last (-1 before the first) and its file name.
   int done = 0;
   long currentRow = -1;
@@ -121,6 +131,7 @@ class Runner {
   std::vector<std::unique_ptr<Slot>> m_active;
   std::vector<std::pair<long, RowResult>> m_results;  // ended since the last hand-over
   std::vector<long> m_started;                        // started since the last hand-over
+  std::vector<RowTime> m_times;                       // of the rows ended since then
   std::vector<wxString> m_due;                        // lines due since the last hand-over
   size_t m_dueChars = 0;
   RowOutputLimits m_limits;

@@ -85,6 +85,8 @@ TEST_F(Keys, EveryMenuCommandHasARoutedKey) {
       {shift, 'T', ID_ADD_TREE},
       {ctrl, 'L', ID_OPEN_LIST},
       {ctrl, 'S', ID_SAVE_LIST},
+      {shift, 'E', ID_EXPORT_JOBS},
+      {shift, 'L', ID_READ_JOBLOG},
       {ctrl, 'Q', wxID_EXIT},
       {ctrl, 'Z', ID_UNDO},
       {ctrl, 'O', ID_CLEAR_LIST},

@@ -60,3 +60,17 @@ TEST(StartArguments, AnswersWithoutAWindowGoWhereTheyBelong) {
   }
 }
 }  // namespace
+
+namespace {
+// --joblog FILE on the window's command line: the joblog read once the paths are in.
+TEST(StartArguments, AJoblogForTheResultColumn) {
+  const StartArguments got =
+      ParseStartArguments({"--joblog", "run.log", "a.dvi", "--joblog=b.log"});
+  EXPECT_EQ(got.action, StartArguments::Action::Start);
+  EXPECT_EQ(got.joblog, wxS("b.log"));  // the last one given
+  EXPECT_EQ(got.paths, std::vector<wxString>{"a.dvi"});
+  const StartArguments missing = ParseStartArguments({"a.dvi", "--joblog"});
+  EXPECT_EQ(missing.action, StartArguments::Action::Refuse);
+  EXPECT_NE(missing.text.Find("--joblog"), wxNOT_FOUND) << missing.text;
+}
+}  // namespace
