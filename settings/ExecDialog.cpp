@@ -153,6 +153,8 @@ wxSizer* ExecDialog::CreateStepsBlock() {
   m_moreSteps = new wxTextCtrl(box, wxID_ANY, wxString(), wxDefaultPosition, wxSize(200, 60),
                                wxTE_MULTILINE | wxSUNKEN_BORDER);
   NameAfterLabel(stepsLabel, m_moreSteps);
+  // On GTK a multi-line field is a text view inside a scrolled window: the view is named too.
+  NameForAssistiveTechnology(m_moreSteps, stepsLabel->GetLabelText());
   m_moreSteps->SetToolTip(
       wxString(L"前のステップが成功したら続けて実行するプログラムです．1 行に 1 つ，"
                L"「プログラム オプション」と書きます．オプションには {} {.} {/} {//} {/.} {o} "
