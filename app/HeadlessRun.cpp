@@ -18,7 +18,7 @@
 #include "core/SafeSave.h"
 #include "core/TextUtil.h"
 #include "exec/CommandLine.h"
-#include "exec/CommandRecipe.h"
+#include "exec/RowPlan.h"
 #include "exec/JobLog.h"
 #include "exec/RunSession.h"
 #include "exec/Runner.h"
@@ -319,7 +319,7 @@ int RunWithoutWindow(const HeadlessArguments& args, const wxString& folder, FILE
     Print(err, wxS("kelvane: ") + *missing);
     return 2;
   }
-  RunRecipe recipe = RunCommandRecipeFor(*settings, wxThread::GetCPUCount());
+  RunRecipe recipe = RunCommandRecipe(*settings);
   GatheredRows rows = GatherRows(args, folder, settings->FolderExtension(), err);
 
   if (args.mode == HeadlessArguments::Mode::Export) {

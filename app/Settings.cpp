@@ -5,6 +5,7 @@
 #include <wx/mstream.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <string>
@@ -28,7 +29,8 @@ constexpr std::size_t kMaxSettingsBytes = 16 * 1024 * 1024;
 const Setting<wxString>* const kTextKeys[] = {
     &keys::kExec,       &keys::kOption,       &keys::kExtension,
     &keys::kOutputExt,  &keys::kOutputPipe,   &keys::kMadeExt,
-    &keys::kListFolder, &keys::kAddFolderDlg, &keys::kCopyFolderPath};
+    &keys::kListFolder, &keys::kAddFolderDlg, &keys::kCopyFolderPath,
+    &keys::kOutputDir};
 // The keys that name a folder, which a value typed with single backslashes may name as typed.
 const Setting<wxString>* const kFolderKeys[] = {&keys::kListFolder, &keys::kAddFolderDlg,
                                                 &keys::kCopyFolderPath};
@@ -247,6 +249,79 @@ void Write(wxConfigBase& config, const Setting<int>& setting, int value) {
   config.Write(setting.key, value);
 }
 
+namespace {
+// `key` in the group `path` (empty: the root).
+wxString InGroup(const wxString& path, const wxString& key) {
+  return path.empty() ? key : path + wxS("/") + key;
+}
+
+template <typename T>
+Setting<T> InGroup(const wxString& path, const Setting<T>& setting) {
+  return Setting<T>{InGroup(path, setting.key), setting.def};
+}
+
+wxString StepKey(const wxString& path, const wxString& prefix, size_t step) {
+  return InGroup(path, prefix + wxString::Format(wxS("%zu"), step));
+}
+
+// A key that holds its default is not written, and one left from before goes: a file that
+// never had it stays as it was.
+template <typename T>
+void WriteUnlessDefault(wxConfigBase& config, const Setting<T>& setting, const T& value) {
+  if (value != setting.def)
+    Write(config, setting, value);
+  else if (config.HasEntry(setting.key))
+    config.DeleteEntry(setting.key, false);
+}
+}  // namespace
+
+void ReadCommandKeys(const wxConfigBase& config, const wxString& path, ExecSettings& command) {
+  command.exec = Read(config, InGroup(path, keys::kExec));
+  command.option = Read(config, InGroup(path, keys::kOption));
+  command.extension = Read(config, InGroup(path, keys::kExtension));
+  command.output_ext = Read(config, InGroup(path, keys::kOutputExt));
+  command.output_pipe = Read(config, InGroup(path, keys::kOutputPipe));
+  command.made_ext = Read(config, InGroup(path, keys::kMadeExt));
+  command.output_dir = Read(config, InGroup(path, keys::kOutputDir));
+  command.time_limit = std::max(0, Read(config, InGroup(path, keys::kTimeLimit)));
+  command.more_steps.clear();
+  for (size_t step = 2;; ++step) {
+    wxString program;
+    if (!config.Read(StepKey(path, keys::kStepExecPrefix, step), &program)) break;
+    if (wxString(program).Trim(true).Trim(false).empty()) break;
+    command.more_steps.push_back(
+        ExecStep{program, config.Read(StepKey(path, keys::kStepOptionPrefix, step), wxString())});
+  }
+}
+
+void WriteCommandKeys(wxConfigBase& config, const wxString& path, const ExecSettings& command) {
+  Write(config, InGroup(path, keys::kExec), command.exec);
+  Write(config, InGroup(path, keys::kOption), command.option);
+  Write(config, InGroup(path, keys::kExtension), command.extension);
+  Write(config, InGroup(path, keys::kOutputExt), command.output_ext);
+  Write(config, InGroup(path, keys::kOutputPipe), command.output_pipe);
+  Write(config, InGroup(path, keys::kMadeExt), command.made_ext);
+  WriteUnlessDefault(config, InGroup(path, keys::kOutputDir), command.output_dir);
+  WriteUnlessDefault(config, InGroup(path, keys::kTimeLimit), command.time_limit);
+  size_t step = 2;
+  for (const ExecStep& s : command.more_steps) {
+    config.Write(StepKey(path, keys::kStepExecPrefix, step), s.exec);
+    config.Write(StepKey(path, keys::kStepOptionPrefix, step), s.option);
+    ++step;
+  }
+  // The steps the command had before and has no more.
+  for (;; ++step) {
+    bool had = false;
+    for (const wxString& prefix : {keys::kStepExecPrefix, keys::kStepOptionPrefix}) {
+      const wxString key = StepKey(path, prefix, step);
+      if (!config.HasEntry(key)) continue;
+      had = true;
+      config.DeleteEntry(key, false);
+    }
+    if (!had) break;
+  }
+}
+
 StartupSettings ReadStartupSettings(const wxConfigBase& config) {
   StartupSettings s;
   s.x = Read(config, keys::kPositionX);
@@ -254,14 +329,9 @@ StartupSettings ReadStartupSettings(const wxConfigBase& config) {
   s.width = Read(config, keys::kSizeX);
   s.height = Read(config, keys::kSizeY);
   for (size_t c = 0; c < kColumns.size(); ++c) s.columns[c] = Read(config, *kColumns[c].width);
-  s.exec.exec = Read(config, keys::kExec);
-  s.exec.option = Read(config, keys::kOption);
-  s.exec.extension = Read(config, keys::kExtension);
-  s.exec.output_ext = Read(config, keys::kOutputExt);
-  s.exec.output_pipe = Read(config, keys::kOutputPipe);
+  ReadCommandKeys(config, wxString(), s.exec);
   s.exec.jobs = Read(config, keys::kJobs);
   s.exec.skip_up_to_date = Read(config, keys::kSkipUpToDate) != 0;
-  s.exec.made_ext = Read(config, keys::kMadeExt);
   s.exec.notify_after = Read(config, keys::kNotifyAfter);
   s.exec.folder_own_extension = Read(config, keys::kFolderOwnExtension) != 0;
   return s;
@@ -273,14 +343,9 @@ void WriteStartupSettings(wxConfigBase& config, const StartupSettings& s) {
   Write(config, keys::kSizeX, s.width);
   Write(config, keys::kSizeY, s.height);
   for (size_t c = 0; c < kColumns.size(); ++c) Write(config, *kColumns[c].width, s.columns[c]);
-  Write(config, keys::kExec, s.exec.exec);
-  Write(config, keys::kOption, s.exec.option);
-  Write(config, keys::kExtension, s.exec.extension);
-  Write(config, keys::kOutputExt, s.exec.output_ext);
-  Write(config, keys::kOutputPipe, s.exec.output_pipe);
+  WriteCommandKeys(config, wxString(), s.exec);
   Write(config, keys::kJobs, s.exec.jobs);
   Write(config, keys::kSkipUpToDate, s.exec.skip_up_to_date ? 1 : 0);
-  Write(config, keys::kMadeExt, s.exec.made_ext);
   Write(config, keys::kNotifyAfter, s.exec.notify_after);
   Write(config, keys::kFolderOwnExtension, s.exec.folder_own_extension ? 1 : 0);
 }

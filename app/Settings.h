@@ -39,6 +39,17 @@ std::unique_ptr<wxFileConfig> OpenSettingsStore(const wxString& path, bool* keep
 StartupSettings ReadStartupSettings(const wxConfigBase& config);
 void WriteStartupSettings(wxConfigBase& config, const StartupSettings& settings);
 
+/// One command's keys (exec, option, extension, output_ext, output_pipe, made_ext,
+/// output_dir, time_limit, and exec_N/option_N from N = 2 up to the first missing or blank
+/// exec_N) in the group `path`: empty for the root (the current command), or "/command_N".
+/// Only these fields of `command` are set; the global ones (jobs, skip_up_to_date,
+/// notify_after, folder_own_extension) stay as they are.
+void ReadCommandKeys(const wxConfigBase& config, const wxString& path, ExecSettings& command);
+/// Writes the same keys into the group `path`. output_dir and time_limit are written only
+/// when they differ from their defaults (else removed), the steps as exec_2/option_2, ...,
+/// and the exec_N/option_N of steps the command no longer has are removed.
+void WriteCommandKeys(wxConfigBase& config, const wxString& path, const ExecSettings& command);
+
 /// A text setting, or its default when the file has none (environment references expanded).
 wxString Read(const wxConfigBase& config, const Setting<wxString>& setting);
 /// A whole-number setting; its default when missing, not a number or beyond 32 bits.

@@ -40,6 +40,13 @@ inline const Setting<int> kJobs{wxS("jobs"), 1};
 inline const Setting<int> kSkipUpToDate{wxS("skip_up_to_date"), 0};
 // The extension of what the program makes beside its input, for the skip (empty: output_ext).
 inline const Setting<wxString> kMadeExt{wxS("made_ext"), wxString()};
+// Where the outputs go (relative to each input's folder, or absolute; empty: beside it).
+inline const Setting<wxString> kOutputDir{wxS("output_dir"), wxString()};
+// Seconds one step of the command may run (0: no limit).
+inline const Setting<int> kTimeLimit{wxS("time_limit"), 0};
+// The steps after the first are exec_2/option_2, exec_3/option_3, ... (kStepExecPrefix N).
+inline const wxString kStepExecPrefix = wxS("exec_");
+inline const wxString kStepOptionPrefix = wxS("option_");
 // Folder adds and the folders Kelvane is given (command line, later start, Open With) take
 // only the files of the command's extension (1), or every file (0).
 inline const Setting<int> kFolderOwnExtension{wxS("folder_own_extension"), 0};

@@ -81,7 +81,7 @@ RunRecipe RecipeFor(const Conversion& c, const wxString& startFolder,
   auto postScript = std::make_shared<PostScriptRun>();
   recipe.beginRun = [postScript] { *postScript = PostScriptRun{}; };
   recipe.jobFor = [c, tool, gs, postScript](
-                      const wxString& name,
+                      const wxString& /*folder*/, const wxString& name,
                       const std::function<void(const wxString&)>& log) -> std::optional<RowJob> {
     const wxString output = OutputNameFor(name, c.outputExtension);
     // A conversion must never write over the file it reads.

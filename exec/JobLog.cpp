@@ -24,9 +24,12 @@ wxString JobShellLine(const wxString& folder, const std::vector<wxString>& steps
 std::optional<wxString> RowShellLine(const wxString& path, const RunRecipe& recipe) {
   const std::optional<RowPathParts> parts = SplitRowPath(path);
   if (!parts) return std::nullopt;
-  const std::optional<RowJob> job = recipe.jobFor(parts->name, [](const wxString&) {});
+  const std::optional<RowJob> job =
+      recipe.jobFor(parts->folder, parts->name, [](const wxString&) {});
   if (!job) return std::nullopt;
-  return JobShellLine(parts->folder, {job->cmd.shown});
+  std::vector<wxString> steps{job->cmd.shown};
+  for (const CommandLine& step : job->moreSteps) steps.push_back(step.shown);
+  return JobShellLine(parts->folder, steps);
 }
 
 std::string JobLogHeader() {
@@ -107,6 +110,7 @@ std::optional<std::pair<int, int>> JobLogStatus(const RowResult& result) {
     case RowOutcome::StartFailed:
       return std::make_pair(255, 0);
     case RowOutcome::Stopped:
+    case RowOutcome::TimedOut:  // ended with TERM, as parallel's --timeout ends a job
       return std::make_pair(0, 15);
     case RowOutcome::None:
     case RowOutcome::NotRun:

@@ -1,6 +1,7 @@
 #include "exec/RowPlan.h"
 
 #include <wx/filename.h>
+#include <wx/thread.h>
 
 #include "core/FileOps.h"
 #include "core/TextUtil.h"
@@ -66,7 +67,7 @@ RowPlan PlanRow(const wxString& path, const wxString& extension, const RunRecipe
   plan.folder = FromFileNameBytes(*folder);
   log(wxString::Format(wording == PlanWording::Run ? L"%s に移動しました．" : L"%s に移動します．",
                        plan.folder));
-  std::optional<RowJob> job = recipe.jobFor(parts->name, log);
+  std::optional<RowJob> job = recipe.jobFor(plan.folder, parts->name, log);
   if (!job) {
     plan.kind = RowPlan::Kind::Declined;
     return plan;
@@ -77,7 +78,8 @@ RowPlan PlanRow(const wxString& path, const wxString& extension, const RunRecipe
     return file.exists && recipe.unfinishedFiles.count({file.device, file.inode}) != 0;
   };
   if (recipe.skipUpToDate && !job->upToDateOutput.empty() && !unfinished() &&
-      IsUpToDate(InFolder(plan.folder, parts->name), InFolder(plan.folder, job->upToDateOutput))) {
+      IsUpToDate(InFolder(plan.folder, parts->name),
+                 AbsoluteAsGiven(job->upToDateOutput, plan.folder))) {
     plan.kind = RowPlan::Kind::UpToDate;
     log(wxString::Format(L"%s は最新です．スキップします．", job->upToDateOutput));
     return plan;
@@ -92,12 +94,25 @@ RowPlan PlanRow(const wxString& path, const wxString& extension, const RunRecipe
     }
     if (*passed != parts->name) {
       log(wxString::Format(L"%s は短い名前 %s で渡します．", parts->name, *passed));
-      const std::optional<RowJob> shortJob = recipe.jobFor(*passed, [](const wxString&) {});
-      if (shortJob) job->cmd = shortJob->cmd;
+      const std::optional<RowJob> shortJob =
+          recipe.jobFor(plan.folder, *passed, [](const wxString&) {});
+      if (shortJob) {
+        job->cmd = shortJob->cmd;
+        job->moreSteps = shortJob->moreSteps;
+      }
     }
   }
-  log(wxString::Format(wording == PlanWording::Run ? L"%s を実行中．．．" : L"%s を実行します．",
-                       job->cmd.shown));
+  if (wording == PlanWording::DryRun && !job->outputFolder.empty()) {
+    const wxString out = AbsoluteAsGiven(job->outputFolder, plan.folder);
+    if (!wxFileName::DirExists(out)) log(wxString::Format(L"出力フォルダ %s を作ります．", out));
+  }
+  if (wording == PlanWording::Run) {
+    log(wxString::Format(L"%s を実行中．．．", job->cmd.shown));
+  } else {
+    log(wxString::Format(L"%s を実行します．", job->cmd.shown));
+    for (const CommandLine& step : job->moreSteps)
+      log(wxString::Format(L"続いて %s を実行します．", step.shown));
+  }
   plan.kind = RowPlan::Kind::Run;
   plan.job = std::move(job);
   return plan;
@@ -110,4 +125,25 @@ std::set<std::pair<std::uint64_t, std::uint64_t>> UnfinishedFiles(const std::set
     if (state.exists) files.insert({state.device, state.inode});
   }
   return files;
+}
+
+RunRecipe RunCommandRecipe(const ExecSettings& settings) {
+  RunRecipe recipe;
+  recipe.extension = settings.extension;
+  recipe.jobFor = [settings](const wxString& folder, const wxString& name,
+                             const auto&) -> std::optional<RowJob> {
+    RowJob job;
+    std::vector<CommandLine> steps = RunStepsFor(settings, name, folder);
+    job.cmd = std::move(steps.front());
+    job.moreSteps.assign(steps.begin() + 1, steps.end());
+    job.outputFolder = settings.output_dir;
+    const wxString skipOutput = OutputPathFor(settings.output_dir, name, settings.SkipOutputExt());
+    if (!settings.SkipOutputExt().empty()) job.upToDateOutput = skipOutput;
+    return job;
+  };
+  recipe.timeLimit = settings.time_limit;
+  recipe.closingStatus = [](int rows, int) { return wxString::Format(wxS("Run %d files."), rows); };
+  recipe.jobs = EffectiveJobs(settings.jobs, wxThread::GetCPUCount());
+  recipe.skipUpToDate = settings.SkipsUpToDate();
+  return recipe;
 }

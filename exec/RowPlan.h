@@ -18,6 +18,11 @@
 /// What a run does with one row it takes.
 struct RowJob {
   CommandLine cmd;
+  /// The steps after `cmd`, run in the same folder, each only when the one before succeeded.
+  std::vector<CommandLine> moreSteps;
+  /// The folder the output goes to, as written (relative to the row's folder, or absolute):
+  /// made, with its parents, before the first step when it is missing. Empty: none.
+  wxString outputFolder;
   /// Standard output into the log (the run command and convert).
   bool logOutput = true;
   /// The file the program's standard output becomes, in the row's folder, when the program
@@ -38,9 +43,9 @@ struct RunRecipe {
   /// Rows of this extension (lower case) only; every row when `anyExtension`.
   wxString extension;
   bool anyExtension = false;
-  /// The job for one row, given its file name in its folder. An empty result skips the
-  /// row; the recipe has logged why with `log`. Called on the run's thread.
-  std::function<std::optional<RowJob>(const wxString& name,
+  /// The job for one row, given its folder (absolute) and its file name in it. An empty
+  /// result skips the row; the recipe has logged why with `log`. Called on the run's thread.
+  std::function<std::optional<RowJob>(const wxString& folder, const wxString& name,
                                       const std::function<void(const wxString&)>& log)>
       jobFor;
   /// Called on the run's thread before its first row: what the recipe learns during one run
@@ -50,6 +55,8 @@ struct RunRecipe {
   /// and how many of them were skipped (the run's counts follow it: EndStatusText).
   std::function<wxString(int rows, int skipped)> closingStatus;
   int jobs = 1;
+  /// Seconds one step may run before it is ended as Stop ends it (the row: TimedOut); 0: none.
+  int timeLimit = 0;
   bool skipUpToDate = false;
   /// Rows (their paths as listed) whose last run did not succeed: never up to date.
   std::set<wxString> unfinished;
@@ -87,6 +94,11 @@ enum class PlanWording { Run, DryRun };
 /// `recipe`, looking at the file system as it is now. Never changes the working folder.
 RowPlan PlanRow(const wxString& path, const wxString& extension, const RunRecipe& recipe,
                 PlanWording wording);
+
+/// The run of the configured command: its steps over the rows of its extension, outputs in
+/// its output folder (made when missing), its time limit, programs at once and skip. The
+/// window's run, continue and dry run use it, and so can a run without a window.
+RunRecipe RunCommandRecipe(const ExecSettings& settings);
 
 /// `name` in `folder`, joined by the native separator.
 wxString InFolder(const wxString& folder, const wxString& name);

@@ -5,33 +5,33 @@
 #include "app/MainFrame.h"
 #include "core/Messages.h"
 #include "exec/CommandLine.h"
-#include "exec/CommandRecipe.h"
+#include "exec/OutputFolders.h"
 #include "exec/RunSession.h"
 #include "filelist/FileExecList.h"
 #include "filelist/PathRules.h"
 
-RunRecipe RunCommandRecipeFor(const ExecSettings& settings, int cores) {
-  RunRecipe recipe;
-  recipe.extension = settings.extension;
-  recipe.jobFor = [settings](const wxString& name, const auto&) -> std::optional<RowJob> {
-    RowJob job;
-    job.cmd = RunCommandFor(settings, name);
-    if (!settings.SkipOutputExt().empty())
-      job.upToDateOutput = OutputNameFor(name, settings.SkipOutputExt());
-    return job;
-  };
-  recipe.closingStatus = [](int rows, int) { return wxString::Format(wxS("Run %d files."), rows); };
-  recipe.jobs = EffectiveJobs(settings.jobs, cores);
-  recipe.skipUpToDate = settings.SkipsUpToDate();
-  return recipe;
+namespace {
+// Logs the outputs that would overwrite a listed file or each other, and whether the run
+// is refused for them; nothing has run yet.
+bool RefusedForClashes(wxFrame* frame, const FileRows& rows, const std::vector<long>* run,
+                       const ExecSettings& settings) {
+  std::vector<ListedFile> listed;
+  listed.reserve(static_cast<size_t>(rows.Count()));
+  for (long row = 0; row < rows.Count(); ++row)
+    listed.push_back(ListedFile{rows.GetRowPath(row), rows.GetRowExtension(row)});
+  const std::vector<wxString> clashes = OutputClashes(listed, run, settings);
+  if (clashes.empty()) return false;
+  LogLines(frame, clashes);
+  LogAndShow(frame, L"出力がリストのファイルか他の行の出力を上書きするので，実行しません．");
+  return true;
 }
+}  // namespace
 
-RunRecipe vaVorUriri::RunCommandRecipe() const {
-  return RunCommandRecipeFor(m_execSettings, wxThread::GetCPUCount());
-}
+RunRecipe vaVorUriri::RunCommandRecipe() const { return ::RunCommandRecipe(m_execSettings); }
 
 void vaVorUriri::OnRun(wxCommandEvent& WXUNUSED(event)) {
   if (const auto missing = MissingProgramMessage(m_execSettings)) return LogLine(this, *missing);
+  if (RefusedForClashes(this, m_fileList->Rows(), nullptr, m_execSettings)) return;
   RunRows(ID_RUN, RunCommandRecipe());
 }
 
@@ -45,11 +45,14 @@ void vaVorUriri::OnContinue(wxCommandEvent& WXUNUSED(event)) {
   RunRecipe recipe = command == ID_RUN ? RunCommandRecipe() : *m_runs.LastRecipe();
   const std::vector<long> rows = RowsToContinue(m_fileList->Rows());
   if (rows.empty()) return LogAndShow(this, L"続きから実行するファイルはありません．");
+  if (command == ID_RUN && RefusedForClashes(this, m_fileList->Rows(), &rows, m_execSettings))
+    return;
   RunRows(command, std::move(recipe), &rows);
 }
 
 void vaVorUriri::OnDryRun(wxCommandEvent& WXUNUSED(event)) {
   if (const auto missing = MissingProgramMessage(m_execSettings)) return LogLine(this, *missing);
+  if (RefusedForClashes(this, m_fileList->Rows(), nullptr, m_execSettings)) return;
   LogDryRun(this, m_fileList->Rows(), RunCommandRecipe());
 }
 

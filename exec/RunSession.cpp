@@ -50,7 +50,10 @@ RunSummary SummarizeResults(const std::vector<RowResult>& results) {
   summary.rows = static_cast<int>(results.size());
   for (const RowResult& result : results) {
     if (result.outcome == RowOutcome::Success) ++summary.succeeded;
-    if (IsFailure(result)) ++summary.failed;
+    if (result.outcome == RowOutcome::TimedOut)
+      ++summary.timedOut;
+    else if (IsFailure(result))
+      ++summary.failed;
     if (result.outcome == RowOutcome::Skipped) ++summary.skipped;
     if (result.outcome == RowOutcome::Stopped || result.outcome == RowOutcome::NotRun)
       ++summary.halted;
@@ -59,16 +62,16 @@ RunSummary SummarizeResults(const std::vector<RowResult>& results) {
 }
 
 wxString SummaryText(const RunSummary& r) {
-  if (r.halted > 0)
-    return wxString::Format(L"%d 件: 成功 %d，失敗 %d，スキップ %d，中止 %d（%s）", r.rows,
-                            r.succeeded, r.failed, r.skipped, r.halted, ElapsedText(r.elapsedMs));
-  return wxString::Format(L"%d 件: 成功 %d，失敗 %d，スキップ %d（%s）", r.rows, r.succeeded,
-                          r.failed, r.skipped, ElapsedText(r.elapsedMs));
+  wxString text = wxString::Format(L"%d 件: 成功 %d，失敗 %d", r.rows, r.succeeded, r.failed);
+  if (r.timedOut > 0) text += wxString::Format(L"，時間切れ %d", r.timedOut);
+  text += wxString::Format(L"，スキップ %d", r.skipped);
+  if (r.halted > 0) text += wxString::Format(L"，中止 %d", r.halted);
+  return text + wxString::Format(L"（%s）", ElapsedText(r.elapsedMs));
 }
 
 wxString EndStatusText(const RunSummary& summary,
                        const std::function<wxString(int rows, int skipped)>& closing) {
-  if (summary.failed > 0 || summary.stopped) return SummaryText(summary);
+  if (summary.failed > 0 || summary.timedOut > 0 || summary.stopped) return SummaryText(summary);
   const wxString text = closing(summary.rows, summary.skipped);
   if (summary.rows == 0) return text;
   return text + wxS("  ") + SummaryText(summary);
@@ -211,7 +214,7 @@ void RunSession::Finish(RunReport& report) {
   // The failed rows selected (after a stop without failures, the rows it halted; only the
   // first when there are many), the first in view; a clean run shows the usual closing text.
   m_list->ClearSelection();
-  const auto shown = summary.failed > 0 ? IsFailure : IsUnfinished;
+  const auto shown = summary.failed > 0 || summary.timedOut > 0 ? IsFailure : IsUnfinished;
   std::vector<long> failedRows;
   for (long row : m_listRows)
     if (shown(rows.GetRowResult(row))) failedRows.push_back(row);

@@ -30,13 +30,14 @@ struct RunSummary {
   int halted = 0;  ///< ended by Stop or never started
   long long elapsedMs = 0;
   bool stopped = false;
+  int timedOut = 0;  ///< ended by the time limit (not counted in `failed`)
 };
 
 /// The counts of the results of a run's rows (elapsed time and stop left as they are).
 RunSummary SummarizeResults(const std::vector<RowResult>& results);
 
-/// "%d 件: 成功 %d，失敗 %d，スキップ %d（%s）", with "，中止 %d" before the time when
-/// any row was halted.
+/// "%d 件: 成功 %d，失敗 %d，スキップ %d（%s）", with "，時間切れ %d" after the failures
+/// when any row timed out and "，中止 %d" before the time when any row was halted.
 wxString SummaryText(const RunSummary& summary);
 /// The status bar's text at the end of a run: after a failure or a stop the summary; after
 /// any other run `closing` (the recipe's text, given the rows and those skipped) and the

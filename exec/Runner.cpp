@@ -10,6 +10,7 @@
 #include "core/SafeSave.h"
 #include "core/TextUtil.h"
 #include "exec/CapturedOutput.h"
+#include "exec/OutputFolders.h"
 #include "filelist/PathRules.h"
 
 namespace {
@@ -32,9 +33,14 @@ struct Runner::Slot {
   BoundedCapture out, err;
   std::unique_ptr<OutputFileCapture> file;
   std::unique_ptr<RunningProgram> program;
-  bool stopped = false;  // Stop came while it ran
+  bool stopped = false;   // Stop came while it ran
+  bool timedOut = false;  // the time limit ended its step
+  size_t step = 0;        // 0: job.cmd, then job.moreSteps
   std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
   std::chrono::system_clock::time_point wallStarted = std::chrono::system_clock::now();
+  std::chrono::steady_clock::time_point stepStarted = started;
+  size_t Steps() const { return 1 + job.moreSteps.size(); }
+  const CommandLine& Command() const { return step == 0 ? job.cmd : job.moreSteps[step - 1]; }
 };
 
 Runner::Runner(std::vector<RunnerRow> rows, RunRecipe recipe, ProgramTimings timings,
@@ -175,11 +181,30 @@ void Runner::StartRow(long row) {
     return EndRow(row, RowResult{plan.Outcome(), 0});
   }
 
+  if (!plan.job->outputFolder.empty()) {
+    const wxString folder = AbsoluteAsGiven(plan.job->outputFolder, plan.folder);
+    bool made = false;
+    if (const std::optional<wxString> reason = MakeOutputFolder(folder, &made)) {
+      Log(row, wxString::Format(L"出力フォルダ %s を作れません．（%s）スキップします．", folder,
+                                *reason));
+      return EndRow(row, RowResult{RowOutcome::StartFailed, 0});
+    }
+    if (made) Log(row, wxString::Format(L"出力フォルダ %s を作りました．", folder));
+  }
   auto slot = std::make_unique<Slot>();
   slot->row = row;
   slot->folder = plan.folder;
   slot->job = std::move(*plan.job);
-  Slot* s = slot.get();
+  StartStep(*slot);
+  m_active.push_back(std::move(slot));
+  m_started.push_back(row);
+}
+
+void Runner::StartStep(Slot& slot) {
+  Slot* s = &slot;
+  s->out = BoundedCapture();
+  s->err = BoundedCapture();
+  s->stepStarted = Clock::now();
   OutputSink out;
   if (!s->job.outputFile.empty()) {
     s->file = std::make_unique<OutputFileCapture>();
@@ -188,20 +213,24 @@ void Runner::StartRow(long row) {
     out = [s](const char* data, size_t n) { s->out.Append(data, n); };
   }
   s->program = std::make_unique<RunningProgram>(
-      s->job.cmd.argv, out, [s](const char* data, size_t n) { s->err.Append(data, n); }, m_timings,
-      FileNameBytes(s->folder));
-  m_active.push_back(std::move(slot));
-  m_started.push_back(row);
+      s->Command().argv, out, [s](const char* data, size_t n) { s->err.Append(data, n); },
+      m_timings, FileNameBytes(s->folder));
 }
 
-void Runner::FinishRow(Slot& slot) {
+void Runner::EndOverdueSteps() {
+  if (m_recipe.timeLimit <= 0) return;
+  const auto now = Clock::now();
+  for (auto& slot : m_active) {
+    if (slot->timedOut || slot->stopped || slot->program->Ended()) continue;
+    if (now - slot->stepStarted < std::chrono::seconds(m_recipe.timeLimit)) continue;
+    slot->timedOut = true;
+    slot->program->Stop();
+  }
+}
+
+bool Runner::FinishStep(Slot& slot) {
   const long row = slot.row;
   const ProgramEnd end = slot.program->End();
-  ++m_programsEnded;
-  const Clock::duration took = Clock::now() - slot.started;
-  m_programMs += std::chrono::duration_cast<std::chrono::milliseconds>(took).count();
-  m_times.push_back(
-      RowTime{row, Seconds(slot.wallStarted), std::chrono::duration<double>(took).count()});
   RowResult result;
   if (!end.started) {
     Log(row, DisplayLine(slot.program->StartError()));
@@ -221,11 +250,14 @@ void Runner::FinishRow(Slot& slot) {
     for (const BoundedCapture* capture : {&slot.out, &slot.err}) Log(row, capture->LogLines());
   }
   Log(row, wxString(L"終了"));
-  if (!end.started) {
+  if (slot.timedOut && !end.Succeeded()) {
+    Log(row, wxString::Format(L"制限時間 %d 秒を過ぎたので終わらせました．", m_recipe.timeLimit));
+    result.outcome = RowOutcome::TimedOut;
+  } else if (!end.started) {
     wxString line(L"プログラムを起動できませんでした．");
     if (end.programMissing && !m_toldMissing) {
       m_toldMissing = true;
-      line += MissingProgramHint(FromFileNameBytes(slot.job.cmd.argv[0]));
+      line += MissingProgramHint(FromFileNameBytes(slot.Command().argv[0]));
     }
     Log(row, line);
     result.outcome = RowOutcome::StartFailed;
@@ -243,7 +275,29 @@ void Runner::FinishRow(Slot& slot) {
   }
   // However it ended, a program that Stop ended did not do its work.
   if (slot.stopped && result.outcome != RowOutcome::Success) result = RowResult{RowOutcome::Stopped, 0};
+  if (result.outcome == RowOutcome::Success && slot.step + 1 < slot.Steps()) {
+    if (Stopping()) {
+      // Stop came between two steps: the row's work is not done.
+      result = RowResult{RowOutcome::Stopped, 0};
+    } else {
+      ++slot.step;
+      Log(row, wxString::Format(L"%s を実行中．．．", slot.Command().shown));
+      StartStep(slot);
+      return false;
+    }
+  }
+  if (slot.Steps() > 1 && result.outcome != RowOutcome::Success &&
+      result.outcome != RowOutcome::Stopped) {
+    result.step = static_cast<int>(slot.step + 1);
+    result.steps = static_cast<int>(slot.Steps());
+  }
+  ++m_programsEnded;
+  const Clock::duration took = Clock::now() - slot.started;
+  m_programMs += std::chrono::duration_cast<std::chrono::milliseconds>(took).count();
+  m_times.push_back(
+      RowTime{row, Seconds(slot.wallStarted), std::chrono::duration<double>(took).count()});
   EndRow(row, result);
+  return true;
 }
 
 wxString MissingProgramHint(const wxString& program) {
@@ -292,12 +346,12 @@ void Runner::Main() {
     std::vector<RunningProgram*> programs;
     for (auto& slot : m_active) programs.push_back(slot->program.get());
     RunningProgram::WaitAny(programs, std::chrono::milliseconds(10));
+    EndOverdueSteps();
     for (size_t i = 0; i < m_active.size();) {
-      if (!m_active[i]->program->Service()) {
+      if (!m_active[i]->program->Service() || !FinishStep(*m_active[i])) {
         ++i;
         continue;
       }
-      FinishRow(*m_active[i]);
       m_active.erase(m_active.begin() + static_cast<long>(i));
     }
   }

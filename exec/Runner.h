@@ -106,7 +106,13 @@ class Runner {
   struct Slot;
   void Main();
   void StartRow(long row);
-  void FinishRow(Slot& slot);
+  /// Starts the slot's current step.
+  void StartStep(Slot& slot);
+  /// Takes the end of the slot's step: starts the next step after a success, else ends the
+  /// row. True when the row has ended.
+  bool FinishStep(Slot& slot);
+  /// Ends the steps that have run longer than the recipe's time limit, as Stop ends them.
+  void EndOverdueSteps();
   void Log(long row, const wxString& text);
   void Log(long row, const std::vector<wxString>& lines);
   /// Keeps a copy of a row's line for the row's own output, within the limits.

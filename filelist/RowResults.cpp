@@ -1,6 +1,7 @@
 #include "filelist/RowResults.h"
 
-wxString ResultText(const RowResult& r) {
+namespace {
+wxString OutcomeText(const RowResult& r) {
   switch (r.outcome) {
     case RowOutcome::None:
       return wxString();
@@ -20,17 +21,27 @@ wxString ResultText(const RowResult& r) {
       return L"未実行";
     case RowOutcome::Running:
       return L"実行中";
+    case RowOutcome::TimedOut:
+      return L"時間切れ";
   }
   return wxString();
 }
+}  // namespace
+
+wxString ResultText(const RowResult& r) {
+  const wxString text = OutcomeText(r);
+  if (r.steps <= 1 || text.empty()) return text;
+  return text + wxString::Format(L"（%d/%d）", r.step, r.steps);
+}
 
 bool IsFailureText(const wxString& text) {
-  return text.StartsWith(L"失敗 ") || text.StartsWith(L"シグナル ") || text == L"起動失敗";
+  return text.StartsWith(L"失敗 ") || text.StartsWith(L"シグナル ") ||
+         text.StartsWith(L"起動失敗") || text.StartsWith(L"時間切れ");
 }
 
 bool IsFailure(const RowResult& r) {
   return r.outcome == RowOutcome::Failed || r.outcome == RowOutcome::Signalled ||
-         r.outcome == RowOutcome::StartFailed;
+         r.outcome == RowOutcome::StartFailed || r.outcome == RowOutcome::TimedOut;
 }
 
 bool IsUnfinished(const RowResult& r) {

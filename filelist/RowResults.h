@@ -13,21 +13,26 @@ enum class RowOutcome {
   Stopped,      ///< ended by Stop while it ran
   NotRun,       ///< never started: the run was stopped before it came to the row
   Running,      ///< its program runs now: a run goes on
+  TimedOut,     ///< a step ran longer than the command's time limit and was ended
 };
 
 struct RowResult {
   RowOutcome outcome = RowOutcome::None;
   int code = 0;  ///< the exit status (Failed) or the signal number (Signalled)
+  /// For a command of several steps that did not get through: the step it ended at (from 1)
+  /// and how many there are; 0 for a command of one step.
+  int step = 0, steps = 0;
 };
 
 /// "成功", "失敗 %d", "シグナル %d", "起動失敗", "スキップ", "中止", "未実行", "実行中",
-/// or empty for None.
+/// "時間切れ", or empty for None; a result of one of several steps ends in "（step/steps）"
+/// (「失敗 1（2/2）」).
 wxString ResultText(const RowResult& result);
 
-/// True for the texts of Failed, Signalled and StartFailed.
+/// True for the texts of Failed, Signalled, StartFailed and TimedOut.
 bool IsFailureText(const wxString& text);
 
-/// True for Failed, Signalled and StartFailed.
+/// True for Failed, Signalled, StartFailed and TimedOut.
 bool IsFailure(const RowResult& result);
 
 /// True when the row's job is not done: a failure, a stop, never started, or left running

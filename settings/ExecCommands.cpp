@@ -11,6 +11,8 @@ void vaVorUriri::OnExecSettings(wxCommandEvent& WXUNUSED(event)) {
   dialog->SetRunOptions(m_execSettings.jobs, m_execSettings.skip_up_to_date);
   dialog->SetMadeExt(m_execSettings.made_ext);
   dialog->SetFolderOwnExtension(m_execSettings.folder_own_extension);
+  dialog->SetOutputAndSteps(m_execSettings.output_dir, m_execSettings.time_limit,
+                            m_execSettings.more_steps);
   if (dialog->ShowModal() == wxID_OK) {
     m_execSettings.exec = dialog->GetExec();
     m_execSettings.option = dialog->GetOption();
@@ -21,6 +23,9 @@ void vaVorUriri::OnExecSettings(wxCommandEvent& WXUNUSED(event)) {
     m_execSettings.skip_up_to_date = dialog->GetSkipUpToDate();
     m_execSettings.made_ext = dialog->GetMadeExt();
     m_execSettings.folder_own_extension = dialog->GetFolderOwnExtension();
+    m_execSettings.output_dir = dialog->GetOutputDir();
+    m_execSettings.time_limit = dialog->GetTimeLimit();
+    m_execSettings.more_steps = dialog->GetMoreSteps();
     LogLine(this, wxString());
     ReportExecSettings();
     ReportRunOptions();
@@ -33,6 +38,11 @@ void vaVorUriri::ReportExecSettings() {
   LogLine(this, wxString::Format(L"実行コマンド : %s", s.exec));
   LogLine(this, wxString::Format(L"オプション   : %s", s.option));
   LogLine(this, wxString::Format(L"実行拡張子   : %s", s.extension));
+  for (size_t i = 0; i < s.more_steps.size(); ++i)
+    LogLine(this, wxString::Format(L"ステップ %zu   : %s %s", i + 2, s.more_steps[i].exec,
+                                   s.more_steps[i].option));
+  if (!s.output_dir.empty()) LogLine(this, wxString::Format(L"出力フォルダ : %s", s.output_dir));
+  if (s.time_limit > 0) LogLine(this, wxString::Format(L"制限時間     : %d 秒", s.time_limit));
   if (s.output_ext.empty()) return;
   LogLine(this, wxString::Format(L"出力拡張子   : %s", s.output_ext));
   LogLine(this, wxString::Format(L"出力パイプ   : %s", s.output_pipe));

@@ -113,6 +113,7 @@ ExecDialog::ExecDialog(wxWindow* parent, const wxString& exec, const wxString& o
     });
   UpdateSkip();
   top->Add(runBox, 0, wxEXPAND | wxTOP, 5);
+  top->Add(CreateStepsBlock(), 0, wxEXPAND | wxTOP, 5);
   top->Add(CreateButtonSizer(wxOK | wxCANCEL), 0, wxALL | wxCENTER, 10);
   SetSizer(top, true);
   SetAutoLayout(true);
@@ -121,6 +122,57 @@ ExecDialog::ExecDialog(wxWindow* parent, const wxString& exec, const wxString& o
   Centre(wxBOTH);
   AnnounceAsDialog(this);
   m_execText->SetFocus();  // typing goes to the program, not to the OK button
+}
+
+wxSizer* ExecDialog::CreateStepsBlock() {
+  auto* block = new wxStaticBoxSizer(wxVERTICAL, this, wxString(L"出力とステップ"));
+  wxWindow* box = block->GetStaticBox();
+  auto* grid = new wxFlexGridSizer(2, 0, 0);
+  grid->AddGrowableCol(1);
+  const auto addLabel = [&](const wchar_t* text) {
+    auto* label = new wxStaticText(box, wxID_ANY, wxString(text));
+    grid->Add(label, 0, wxALL | wxALIGN_CENTER_VERTICAL | wxALIGN_RIGHT, 5);
+    return label;
+  };
+  wxStaticText* dirLabel = addLabel(L"出力フォルダ");
+  m_outputDirText = NewField(box, wxString(), 200);
+  NameAfterLabel(dirLabel, m_outputDirText);
+  m_outputDirText->SetToolTip(
+      wxString(L"出力を置くフォルダです．相対パスなら各ファイルのフォルダから見た場所で，"
+               L"なければ作ります．空なら入力の隣です．"));
+  grid->Add(m_outputDirText, 1, wxALL | wxEXPAND, 5);
+  wxStaticText* limitLabel = addLabel(L"制限時間（秒）");
+  m_timeLimit = new wxSpinCtrl(box, wxID_ANY, wxS("0"), wxDefaultPosition, wxDefaultSize,
+                               wxSP_ARROW_KEYS, 0, kMaxTimeLimit, 0);
+  NameAfterLabel(limitLabel, m_timeLimit);
+  m_timeLimit->SetToolTip(
+      wxString(L"1 つのステップがこの秒数を過ぎると終わらせ，結果は「時間切れ」になります．0 "
+               L"は制限なしです．"));
+  grid->Add(m_timeLimit, 0, wxALL, 5);
+  wxStaticText* stepsLabel = addLabel(L"続くステップ");
+  m_moreSteps = new wxTextCtrl(box, wxID_ANY, wxString(), wxDefaultPosition, wxSize(200, 60),
+                               wxTE_MULTILINE | wxSUNKEN_BORDER);
+  NameAfterLabel(stepsLabel, m_moreSteps);
+  // On GTK a multi-line field is a text view inside a scrolled window: the view is named too.
+  NameForAssistiveTechnology(m_moreSteps, stepsLabel->GetLabelText());
+  m_moreSteps->SetToolTip(
+      wxString(L"前のステップが成功したら続けて実行するプログラムです．1 行に 1 つ，"
+               L"「プログラム オプション」と書きます．オプションには {} {.} {/} {//} {/.} {o} "
+               L"が使えます．"));
+  grid->Add(m_moreSteps, 1, wxALL | wxEXPAND, 5);
+  block->Add(grid, 1, wxEXPAND, 0);
+  return block;
+}
+
+void ExecDialog::SetOutputAndSteps(const wxString& outputDir, int timeLimit,
+                                   const std::vector<ExecStep>& moreSteps) {
+  m_outputDirText->SetValue(outputDir);
+  m_timeLimit->SetValue(timeLimit);
+  m_moreSteps->SetValue(StepsText(moreSteps));
+}
+
+wxString ExecDialog::GetOutputDir() const {
+  return wxString(m_outputDirText->GetValue()).Trim(true).Trim(false);
 }
 
 void ExecDialog::SetRunOptions(int jobs, bool skipUpToDate) {

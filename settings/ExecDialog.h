@@ -7,6 +7,10 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <vector>
+
+#include "settings/ExecSettings.h"
+
 class ExecDialog : public wxDialog {
  public:
   enum { ID_BROWSE = 0 };
@@ -35,6 +39,14 @@ class ExecDialog : public wxDialog {
   void SetMadeExt(const wxString& ext);
   wxString GetMadeExt() const;
 
+  /// Where the outputs go, the time limit of a step (seconds, 0: none) and the steps after
+  /// the first.
+  void SetOutputAndSteps(const wxString& outputDir, int timeLimit,
+                         const std::vector<ExecStep>& moreSteps);
+  wxString GetOutputDir() const;
+  int GetTimeLimit() const { return m_timeLimit->GetValue(); }
+  std::vector<ExecStep> GetMoreSteps() const { return StepsFromText(m_moreSteps->GetValue()); }
+
   // The fields, for whoever fills the dialog in on the user's behalf.
   wxTextCtrl* GetExecField() const { return m_execText; }
   wxTextCtrl* GetExtensionField() const { return m_extensionText; }
@@ -45,6 +57,9 @@ class ExecDialog : public wxDialog {
   wxCheckBox* GetSkipUpToDateField() const { return m_skipUpToDate; }
   wxTextCtrl* GetMadeExtField() const { return m_madeExtText; }
   wxCheckBox* GetFolderOwnExtensionField() const { return m_folderOwnExtension; }
+  wxTextCtrl* GetOutputDirField() const { return m_outputDirText; }
+  wxSpinCtrl* GetTimeLimitField() const { return m_timeLimit; }
+  wxTextCtrl* GetMoreStepsField() const { return m_moreSteps; }
   /// The line that says why the skip is off; shown only then.
   wxStaticText* GetSkipNote() const { return m_skipNote; }
 
@@ -54,6 +69,8 @@ class ExecDialog : public wxDialog {
   void OnCancel(wxCommandEvent& event);
   /// The skip box can be ticked only when an extension names the output to look at.
   void UpdateSkip();
+  /// The block of the output folder, the time limit and the further steps.
+  wxSizer* CreateStepsBlock();
 
   wxTextCtrl* m_execText;
   wxTextCtrl* m_extensionText;
@@ -65,6 +82,9 @@ class ExecDialog : public wxDialog {
   wxCheckBox* m_folderOwnExtension;
   wxTextCtrl* m_madeExtText;
   wxStaticText* m_skipNote;
+  wxTextCtrl* m_outputDirText;
+  wxSpinCtrl* m_timeLimit;
+  wxTextCtrl* m_moreSteps;
 
   wxDECLARE_CLASS(ExecDialog);
   wxDECLARE_EVENT_TABLE();

@@ -3,6 +3,14 @@
 
 #include <wx/string.h>
 
+#include <vector>
+
+/// A step after the first of a command: a program and its options, built like the first.
+struct ExecStep {
+  wxString exec, option;
+  bool operator==(const ExecStep& o) const { return exec == o.exec && option == o.option; }
+};
+
 struct ExecSettings {
   wxString exec;                 ///< the program, first on every command line
   wxString option;               ///< the options placed after the program
@@ -19,6 +27,13 @@ struct ExecSettings {
   int notify_after = 10;
   /// Folder adds, and the folders Kelvane is given, take only files of `extension`.
   bool folder_own_extension = false;
+  /// The folder outputs go to: relative to each input's folder, or absolute; empty: beside
+  /// the input.
+  wxString output_dir = wxString();
+  /// Seconds one step may run before it is ended as Stop ends it; 0: no limit.
+  int time_limit = 0;
+  /// Steps 2, 3, ...: each runs in the file's folder after the one before succeeded.
+  std::vector<ExecStep> more_steps = {};
 
   /// The extension of the output the up-to-date skip looks at; empty when there is none.
   wxString SkipOutputExt() const { return made_ext.empty() ? output_ext : made_ext; }
@@ -31,7 +46,8 @@ struct ExecSettings {
     return exec == o.exec && option == o.option && extension == o.extension &&
            output_ext == o.output_ext && output_pipe == o.output_pipe && jobs == o.jobs &&
            skip_up_to_date == o.skip_up_to_date && made_ext == o.made_ext &&
-           notify_after == o.notify_after && folder_own_extension == o.folder_own_extension;
+           notify_after == o.notify_after && folder_own_extension == o.folder_own_extension &&
+           output_dir == o.output_dir && time_limit == o.time_limit && more_steps == o.more_steps;
   }
 };
 
@@ -40,6 +56,16 @@ ExecSettings DefaultExecSettings();
 
 /// The highest number of programs at once the settings accept.
 constexpr int kMaxJobs = 64;
+/// The longest time limit the settings dialog offers (seconds): a day.
+constexpr int kMaxTimeLimit = 24 * 60 * 60;
 /// `jobs` as a run uses it: 0 gives the number of cores, anything else is kept within
 /// 1 to kMaxJobs.
 int EffectiveJobs(int jobs, int cores);
+
+/// The further steps as the settings dialog shows them: one step a line, its program, a
+/// blank and its options.
+wxString StepsText(const std::vector<ExecStep>& steps);
+/// The steps of such a text: in each line that is not blank the program is the first word
+/// (up to the first blank or tab, or, when it starts with a double quote, up to the next
+/// one, quotes kept) and the options the rest, blanks around it taken off.
+std::vector<ExecStep> StepsFromText(const wxString& text);

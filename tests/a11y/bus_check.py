@@ -122,7 +122,7 @@ def main():
         fields = [o.name for o in walk(dialog)
                   if o.getRole() in (pyatspi.ROLE_TEXT, pyatspi.ROLE_SPIN_BUTTON)]
         expected = ["実行コマンド", "パラメータ", "拡張子", "出力拡張子", "出力パイプ", "同時実行数",
-                    "作成される出力の拡張子"]
+                    "作成される出力の拡張子", "出力フォルダ", "制限時間（秒）", "続くステップ"]
         if fields != expected:
             fail(f"the settings fields are named {fields}, not {expected}")
         subprocess.run(["xdotool", "key", "--clearmodifiers", "Escape"], check=True, timeout=30)

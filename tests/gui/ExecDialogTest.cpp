@@ -159,6 +159,34 @@ TEST_F(ExecSettingsDialog, RunOptionsAreSetInTheDialogAndKept) {
   EXPECT_EQ(m_frame->GetExecSettings().made_ext, wxString("pdf"));
 }
 
+// The output folder, the time limit and the steps after the first: set in the dialog,
+// written as output_dir, time_limit and exec_N/option_N, shown again at the next start.
+TEST_F(ExecSettingsDialog, OutputFolderTimeLimitAndStepsAreSetAndKept) {
+  Start();
+  ExecFields typed;
+  typed.output_dir = L" pdf/出力 ";
+  typed.time_limit = 45;
+  typed.more_steps = L"dvipdfmx -o {o} {.}.dvi\n\n  \"/opt/My Tools/check\"  -q {o}";
+  wxTEST_DIALOG(Menu(ID_EXEC_SETTINGS), wxExpectModal<ExecDialog>(typed, wxID_OK));
+  const ExecSettings& s = m_frame->GetExecSettings();
+  EXPECT_EQ(s.output_dir, wxString(L"pdf/出力"));
+  EXPECT_EQ(s.time_limit, 45);
+  ASSERT_EQ(s.more_steps.size(), 2u);
+  EXPECT_TRUE((s.more_steps[0] == ExecStep{"dvipdfmx", "-o {o} {.}.dvi"}));
+  EXPECT_TRUE((s.more_steps[1] == ExecStep{"\"/opt/My Tools/check\"", "-q {o}"}));
+  Close();
+  const std::string ini = ReadBytes(*m_start / "kelvane.ini");
+  for (const char* line : {"time_limit=45", "exec_2=dvipdfmx", "option_2=-o {o} {.}.dvi",
+                           "exec_3=", "option_3=-q {o}"})
+    EXPECT_NE(ini.find(line), std::string::npos) << line << "\n" << ini;
+  Start();
+  SeenDialog seen;
+  wxTEST_DIALOG(Menu(ID_EXEC_SETTINGS), wxExpectModal<ExecDialog>({}, wxID_CANCEL, &seen));
+  EXPECT_EQ(seen.stepTexts,
+            (std::vector<wxString>{L"pdf/出力", "45",
+                                   "dvipdfmx -o {o} {.}.dvi\n\"/opt/My Tools/check\" -q {o}"}));
+}
+
 // With no extension naming an output there is nothing to compare: the skip box is off, a
 // line says why, and a ticked box claims nothing in the log.
 TEST_F(ExecSettingsDialog, SkipNeedsAnOutputExtension) {

@@ -329,7 +329,7 @@ TEST_F(RunControl, DryRunLogsEachRowsPlanAndCountsOnlyTheRowsToRun) {
   const wxString folder = FromFileNameBytes(*EnterableFolder(FileNameBytes(files.Path())));
   RunRecipe recipe;
   recipe.extension = "dvi";
-  recipe.jobFor = [](const wxString& name,
+  recipe.jobFor = [](const wxString& /*folder*/, const wxString& name,
                      const std::function<void(const wxString&)>& log) -> std::optional<RowJob> {
     if (name == "declined.dvi") {
       log("declined " + name);

@@ -20,6 +20,8 @@ struct SeenDialog {
   wxString title;
   std::vector<wxString> labels;   ///< parameter dialog: the label of each row
   std::vector<wxString> texts;    ///< the fields' texts, in the dialog's order
+  /// Command dialog: the output folder, the time limit and the further steps as shown.
+  std::vector<wxString> stepTexts;
   std::vector<long> styles;       ///< the fields' window styles
   wxRect rect;                    ///< where the dialog was placed
   bool busy = false;              ///< the busy cursor was still on
@@ -33,6 +35,10 @@ struct ExecFields {
   std::optional<int> jobs = std::nullopt;
   std::optional<bool> skipUpToDate = std::nullopt;
   std::optional<wxString> made_ext = std::nullopt;
+  /// The output folder, the time limit and the further steps' text (one step a line).
+  std::optional<wxString> output_dir = std::nullopt;
+  std::optional<int> time_limit = std::nullopt;
+  std::optional<wxString> more_steps = std::nullopt;
 };
 
 template <>
@@ -62,6 +68,14 @@ class wxExpectModal<ExecDialog> : public wxExpectModalBase<ExecDialog> {
     if (m_typed.jobs) dlg->GetJobsField()->SetValue(*m_typed.jobs);
     if (m_typed.skipUpToDate) dlg->GetSkipUpToDateField()->SetValue(*m_typed.skipUpToDate);
     if (m_typed.made_ext) dlg->GetMadeExtField()->SetValue(*m_typed.made_ext);
+    if (m_seen) {
+      m_seen->stepTexts.push_back(dlg->GetOutputDirField()->GetValue());
+      m_seen->stepTexts.push_back(wxString::Format("%d", dlg->GetTimeLimitField()->GetValue()));
+      m_seen->stepTexts.push_back(dlg->GetMoreStepsField()->GetValue());
+    }
+    if (m_typed.output_dir) dlg->GetOutputDirField()->SetValue(*m_typed.output_dir);
+    if (m_typed.time_limit) dlg->GetTimeLimitField()->SetValue(*m_typed.time_limit);
+    if (m_typed.more_steps) dlg->GetMoreStepsField()->SetValue(*m_typed.more_steps);
     if (m_browse) {
       wxCommandEvent click(wxEVT_BUTTON, ExecDialog::ID_BROWSE);
       click.SetEventObject(dlg);

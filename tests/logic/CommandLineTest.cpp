@@ -10,6 +10,7 @@
 #include "exec/CommandLine.h"
 #include "exec/Spawn.h"
 #include "logic/GtkFileNames.h"
+#include "logic/ShellArgs.h"
 #include "settings/ExecDialog.h"
 #include "support/Platform.h"
 #include "support/Scratch.h"
@@ -22,21 +23,6 @@ using Args = std::vector<std::string>;
 ExecSettings Settings(const char* exec, const char* option, const char* outputExt = "",
                       const char* outputPipe = "") {
   return ExecSettings{exec, option, "dvi", outputExt, outputPipe};
-}
-
-// The arguments a shell gives a command line that starts with a program name.
-Args ShellArgs(const wxString& shown) {
-  const std::string script = "f() { for a in \"$@\"; do printf '%s\\0' \"$a\"; done; }; f " +
-                             FileNameBytes(shown).substr(shown.find(' ') + 1);
-  const ProgramResult r = RunProgram({"/bin/bash", "-c", script}, nullptr);
-  EXPECT_TRUE(r.started);
-  Args args;
-  for (size_t start = 0; start < r.out.size();) {
-    const size_t end = r.out.find('\0', start);
-    args.push_back(r.out.substr(start, end - start));
-    start = end + 1;
-  }
-  return args;
 }
 
 Args Tail(const Args& args) { return Args(args.begin() + 1, args.end()); }

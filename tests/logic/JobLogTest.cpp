@@ -15,7 +15,8 @@ namespace {
 RunRecipe ToolRecipe() {
   RunRecipe recipe;
   recipe.extension = wxS("dvi");
-  recipe.jobFor = [](const wxString& name, const auto&) -> std::optional<RowJob> {
+  recipe.jobFor = [](const wxString& /*folder*/, const wxString& name,
+                     const auto&) -> std::optional<RowJob> {
     RowJob job;
     job.cmd.shown = wxS("tool ") + ShellQuoted(name);
     return job;

@@ -20,8 +20,8 @@ RunRecipe PdfRecipe(bool skipUpToDate) {
   RunRecipe recipe;
   recipe.extension = "dvi";
   recipe.skipUpToDate = skipUpToDate;
-  recipe.jobFor = [](const wxString& name, const std::function<void(const wxString&)>& log)
-      -> std::optional<RowJob> {
+  recipe.jobFor = [](const wxString& /*folder*/, const wxString& name,
+                     const std::function<void(const wxString&)>& log) -> std::optional<RowJob> {
     if (name == "declined.dvi") {
       log("declined " + name);
       return std::nullopt;

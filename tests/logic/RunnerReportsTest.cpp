@@ -38,7 +38,8 @@ struct ScriptRun {
     }
     recipe.extension = "dvi";
     recipe.jobs = jobs;
-    recipe.jobFor = [script](const wxString& name, const std::function<void(const wxString&)>&) {
+    recipe.jobFor = [script](const wxString& /*folder*/, const wxString& name,
+                             const std::function<void(const wxString&)>&) {
       RowJob job;
       job.cmd.argv = {"/bin/sh", "-c", script, "sh", FileNameBytes(name)};
       job.cmd.shown = name;

@@ -50,7 +50,8 @@ TEST(Runner, AStoppedRowKeepsItsSuccessOtherwiseItIsStopped) {
   RunRecipe recipe;
   recipe.extension = "dvi";
   recipe.jobs = 3;  // the first three run at once, the fourth waits for a free place
-  recipe.jobFor = [scripts](const wxString& name, const std::function<void(const wxString&)>&) {
+  recipe.jobFor = [scripts](const wxString& /*folder*/, const wxString& name,
+                            const std::function<void(const wxString&)>&) {
     RowJob job;
     job.cmd.argv = {"/bin/sh", "-c", scripts.at(name), "sh", FileNameBytes(name)};
     job.cmd.shown = name;
@@ -133,7 +134,8 @@ TEST(Runner, WhatAToolStartedInSessionsOfItsOwnEndsWithStopOrQuit) {
                              (c.stop ? "wait" : "until [ -s \"$1\" ]; do sleep 0.05; done");
     RunRecipe recipe;
     recipe.extension = "dvi";
-    recipe.jobFor = [tool, ids](const wxString& name, const std::function<void(const wxString&)>&) {
+    recipe.jobFor = [tool, ids](const wxString& /*folder*/, const wxString& name,
+                                const std::function<void(const wxString&)>&) {
       RowJob job;
       job.cmd.argv = {"/bin/sh", "-c", tool, "sh", ids};
       job.cmd.shown = name;

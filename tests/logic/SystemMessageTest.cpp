@@ -31,7 +31,9 @@ TEST(SystemMessage, InsertsAreFilledAndNoPercentSignIsLeftOfThem) {
        L"C:\\kt\\list.txt の EXE フォーマットが不正です。\r\n"},
       {L"%1!s! cannot run in %2!s! mode.", path, L"C:\\kt\\list.txt cannot run in  mode."},
       {L"%2 and %1", {L"a", L"b"}, L"b and a"},
-      {L"%10 of ten", {L"1", L"2", L"3", L"4", L"5", L"6", L"7", L"8", L"9", L"ten"}, L"ten of ten"},
+      {L"%10 of ten",
+       {L"1", L"2", L"3", L"4", L"5", L"6", L"7", L"8", L"9", L"ten"},
+       L"ten of ten"},
       {L"no inserts given: %1.", {}, L"no inserts given: ."},
       {L"100%% done%0 and not this", {}, L"100% done"},
       {L"%. %! %t%q %", {}, L". ! \t%q %"},
@@ -53,7 +55,8 @@ TEST(SystemMessage, AMissingProgramIsNamedOnceWithWhereItIsSet) {
   }
   RunRecipe recipe;
   recipe.extension = "dvi";
-  recipe.jobFor = [&](const wxString& name, const std::function<void(const wxString&)>&) {
+  recipe.jobFor = [&](const wxString& /*folder*/, const wxString& name,
+                      const std::function<void(const wxString&)>&) {
     RowJob job;
     job.cmd.argv = {FileNameBytes(program), FileNameBytes(name)};
     job.cmd.shown = name;

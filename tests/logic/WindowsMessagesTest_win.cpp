@@ -42,7 +42,8 @@ TEST(WindowsMessages, AStoppedRowSaysStoppedWithoutAnExitStatus) {
   ASSERT_TRUE(WriteBytes(files / "a.dvi", ""));
   RunRecipe recipe;
   recipe.extension = "dvi";
-  recipe.jobFor = [](const wxString& name, const std::function<void(const wxString&)>&) {
+  recipe.jobFor = [](const wxString& /*folder*/, const wxString& name,
+                     const std::function<void(const wxString&)>&) {
     RowJob job;
     job.cmd.argv = {FileNameBytes(TestTool("wait-a-while")), FileNameBytes(name)};
     job.cmd.shown = name;
