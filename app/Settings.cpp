@@ -5,6 +5,7 @@
 #include <wx/mstream.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <string>
@@ -22,10 +23,58 @@ namespace {
 // Larger than any settings file a person writes; a larger one is not read.
 constexpr std::size_t kMaxSettingsBytes = 16 * 1024 * 1024;
 
-// The text keys, whose values a person may type with Windows paths in them.
-const Setting<wxString>* const kTextKeys[] = {&keys::kExec,      &keys::kOption,
-                                             &keys::kExtension, &keys::kOutputExt,
-                                             &keys::kOutputPipe, &keys::kMadeExt};
+// Every key of one command (ReadCommandKeys): the text keys, whose values a person may
+// type with Windows paths in them. A new command key is one line here.
+const struct CommandTextKey {
+  const Setting<wxString>* key;
+  wxString ExecSettings::*field;
+} kCommandTextKeys[] = {
+    {&keys::kExec, &ExecSettings::exec},
+    {&keys::kOption, &ExecSettings::option},
+    {&keys::kExtension, &ExecSettings::extension},
+    {&keys::kOutputExt, &ExecSettings::output_ext},
+    {&keys::kOutputPipe, &ExecSettings::output_pipe},
+    {&keys::kMadeExt, &ExecSettings::made_ext},
+};
+
+// `key` inside the group `path` ("" the root).
+wxString KeyIn(const wxString& path, const wxString& key) {
+  return path.empty() ? key : path + wxS("/") + key;
+}
+
+// The number N of a group named command_N, or nothing.
+std::optional<unsigned long> CommandGroupNumber(const wxString& group) {
+  wxString digits;
+  unsigned long n = 0;
+  if (!group.StartsWith(keys::kCommandGroupPrefix, &digits) || digits.empty() ||
+      !digits.IsNumber() || !digits.ToULong(&n) || n == 0)
+    return std::nullopt;
+  return n;
+}
+
+// The root's groups named command_N, by N.
+std::vector<std::pair<unsigned long, wxString>> CommandGroups(const wxConfigBase& config) {
+  std::vector<std::pair<unsigned long, wxString>> groups;
+  wxString group;
+  long cookie = 0;
+  for (bool more = config.GetFirstGroup(group, cookie); more;
+       more = config.GetNextGroup(group, cookie))
+    if (const std::optional<unsigned long> n = CommandGroupNumber(group))
+      groups.emplace_back(*n, group);
+  std::sort(groups.begin(), groups.end());
+  return groups;
+}
+
+// The command of the group `group`, over `base`'s other fields.
+NamedCommand GroupCommand(const wxConfigBase& config, const wxString& group,
+                          const ExecSettings& base) {
+  NamedCommand command{wxString(), base};
+  const wxString path = wxS("/") + group;
+  command.name = config.Read(KeyIn(path, keys::kCommandGroupName.key),
+                             keys::kCommandGroupName.def);
+  ReadCommandKeys(config, path, command.settings);
+  return command;
+}
 
 // The value of `key` as written in the file's first lines (before any [group]), without
 // the toolkit's unescaping; nothing when the key is not there or its value is quoted.
@@ -65,7 +114,8 @@ bool HasLoneBackslash(const wxString& raw) {
 // file only as typed is taken as typed (and saved with the backslashes doubled); any other
 // such value gets a log line saying how to write it.
 void MendLoneBackslashes(wxFileConfig& config, const wxString& text) {
-  for (const Setting<wxString>* key : kTextKeys) {
+  for (const CommandTextKey& entry : kCommandTextKeys) {
+    const Setting<wxString>* key = entry.key;
     const std::optional<wxString> raw = RawValue(text, key->key);
     if (!raw || !HasLoneBackslash(*raw)) continue;
     if (key == &keys::kExec && !wxFileExists(Read(config, *key)) &&
@@ -130,16 +180,12 @@ StartupSettings ReadStartupSettings(const wxConfigBase& config) {
   s.width = Read(config, keys::kSizeX);
   s.height = Read(config, keys::kSizeY);
   for (size_t c = 0; c < kColumns.size(); ++c) s.columns[c] = Read(config, *kColumns[c].width);
-  s.exec.exec = Read(config, keys::kExec);
-  s.exec.option = Read(config, keys::kOption);
-  s.exec.extension = Read(config, keys::kExtension);
-  s.exec.output_ext = Read(config, keys::kOutputExt);
-  s.exec.output_pipe = Read(config, keys::kOutputPipe);
+  ReadCommandKeys(config, wxString(), s.exec);
   s.exec.jobs = Read(config, keys::kJobs);
   s.exec.skip_up_to_date = Read(config, keys::kSkipUpToDate) != 0;
-  s.exec.made_ext = Read(config, keys::kMadeExt);
   s.exec.notify_after = Read(config, keys::kNotifyAfter);
   s.exec.folder_own_extension = Read(config, keys::kFolderOwnExtension) != 0;
+  s.commands = ReadNamedCommands(config, s.exec);
   return s;
 }
 
@@ -149,16 +195,104 @@ void WriteStartupSettings(wxConfigBase& config, const StartupSettings& s) {
   Write(config, keys::kSizeX, s.width);
   Write(config, keys::kSizeY, s.height);
   for (size_t c = 0; c < kColumns.size(); ++c) Write(config, *kColumns[c].width, s.columns[c]);
-  Write(config, keys::kExec, s.exec.exec);
-  Write(config, keys::kOption, s.exec.option);
-  Write(config, keys::kExtension, s.exec.extension);
-  Write(config, keys::kOutputExt, s.exec.output_ext);
-  Write(config, keys::kOutputPipe, s.exec.output_pipe);
+  WriteCommandKeys(config, wxString(), s.exec);
   Write(config, keys::kJobs, s.exec.jobs);
   Write(config, keys::kSkipUpToDate, s.exec.skip_up_to_date ? 1 : 0);
-  Write(config, keys::kMadeExt, s.exec.made_ext);
   Write(config, keys::kNotifyAfter, s.exec.notify_after);
   Write(config, keys::kFolderOwnExtension, s.exec.folder_own_extension ? 1 : 0);
+  WriteCommandGroups(config, s.commands);
+}
+
+void ReadCommandKeys(const wxConfigBase& config, const wxString& path, ExecSettings& settings) {
+  for (const CommandTextKey& entry : kCommandTextKeys)
+    settings.*entry.field = config.Read(KeyIn(path, entry.key->key), entry.key->def);
+}
+
+void WriteCommandKeys(wxConfigBase& config, const wxString& path, const ExecSettings& settings) {
+  for (const CommandTextKey& entry : kCommandTextKeys)
+    config.Write(KeyIn(path, entry.key->key), settings.*entry.field);
+}
+
+NamedCommands ReadNamedCommands(const wxConfigBase& config, const ExecSettings& globals) {
+  ExecSettings current = globals;
+  ReadCommandKeys(config, wxString(), current);
+  const wxString currentName = Read(config, keys::kCommandName);
+  std::vector<NamedCommand> commands;
+  size_t currentPlace = 0;
+  bool placed = false;
+  unsigned long expected = 1;
+  for (const auto& [number, group] : CommandGroups(config)) {
+    if (!placed && number > expected) {  // the current command's own number
+      currentPlace = commands.size();
+      placed = true;
+    }
+    expected = number + 1;
+    commands.push_back(GroupCommand(config, group, globals));
+  }
+  commands.insert(commands.begin() + static_cast<std::ptrdiff_t>(currentPlace),
+                  NamedCommand{currentName, current});
+  return NamedCommands(std::move(commands), currentPlace);
+}
+
+void WriteCommandGroups(wxConfigBase& config, const NamedCommands& commands) {
+  for (const auto& [number, group] : CommandGroups(config)) config.DeleteGroup(wxS("/") + group);
+  const NamedCommand& current = commands.Current();
+  if (current.name != keys::kCommandName.def || config.HasEntry(keys::kCommandName.key))
+    Write(config, keys::kCommandName, current.name);
+  for (size_t i = 0; i < commands.Count(); ++i) {
+    if (i == commands.CurrentIndex()) continue;
+    const wxString path = wxString::Format(wxS("/%s%zu"), keys::kCommandGroupPrefix, i + 1);
+    config.Write(KeyIn(path, keys::kCommandGroupName.key), commands.At(i).name);
+    WriteCommandKeys(config, path, commands.At(i).settings);
+  }
+}
+
+bool ExportCommands(const NamedCommands& commands, const wxString& path, wxString* reason) {
+  wxMemoryInputStream nothing("", 0);
+  wxFileConfig file(nothing, wxConvUTF8);
+  for (size_t i = 0; i < commands.Count(); ++i) {
+    const wxString group = wxString::Format(wxS("/%s%zu"), keys::kCommandGroupPrefix, i + 1);
+    file.Write(KeyIn(group, keys::kCommandGroupName.key), commands.At(i).name);
+    WriteCommandKeys(file, group, commands.At(i).settings);
+  }
+  wxMemoryOutputStream text;
+  if (!file.Save(text, wxConvUTF8)) {
+    if (reason) *reason = SystemReason(ENOMEM);
+    return false;
+  }
+  const wxStreamBuffer& buffer = *text.GetOutputStreamBuffer();
+  const std::string bytes(static_cast<const char*>(buffer.GetBufferStart()),
+                          static_cast<size_t>(text.GetLength()));
+  const std::optional<wxString> failure = SaveFileSafely(path, bytes);
+  if (failure && reason) *reason = *failure;
+  return !failure;
+}
+
+std::optional<std::vector<NamedCommand>> ReadCommandFile(const wxString& path, wxString* reason) {
+  int error = 0;
+  const std::optional<std::string> bytes = ReadRegularFile(path, kMaxSettingsBytes + 1, &error);
+  if (!bytes || bytes->size() > kMaxSettingsBytes) {
+    if (reason) *reason = bytes ? wxString(L"ファイルが大きすぎます．") : SystemReason(error);
+    return std::nullopt;
+  }
+  const wxString text = SettingsTextFromBytes(*bytes);  // alive as long as its buffer
+  const wxScopedCharBuffer utf8 = text.utf8_str();
+  wxMemoryInputStream stream(utf8.data(), utf8.length());
+  wxFileConfig file(stream, wxConvUTF8);
+  std::vector<NamedCommand> commands;
+  const ExecSettings base = DefaultExecSettings();
+  if (file.HasEntry(keys::kExec.key)) {
+    NamedCommand root{Read(file, keys::kCommandName), base};
+    ReadCommandKeys(file, wxString(), root.settings);
+    commands.push_back(root);
+  }
+  for (const auto& [number, group] : CommandGroups(file))
+    commands.push_back(GroupCommand(file, group, base));
+  if (commands.empty()) {
+    if (reason) *reason = wxString(L"コマンドが書かれていません．");
+    return std::nullopt;
+  }
+  return commands;
 }
 
 bool FlushSettingsStore(wxFileConfig& config, const wxString& path, wxString* reason) {

@@ -34,4 +34,9 @@ enum {
   ID_SORT_BY_INSERTION = 29,
   ID_NEXT_UNFINISHED = 30,
   ID_PREVIOUS_UNFINISHED = 31,
+  ID_EXPORT_COMMANDS = 32,
+  ID_IMPORT_COMMANDS = 33,
+  // The items of the command menu, one per named command in list order.
+  ID_COMMAND_FIRST = 200,
+  ID_COMMAND_LAST = 455,
 };

@@ -11,7 +11,13 @@ void vaVorUriri::OnExecSettings(wxCommandEvent& WXUNUSED(event)) {
   dialog->SetRunOptions(m_execSettings.jobs, m_execSettings.skip_up_to_date);
   dialog->SetMadeExt(m_execSettings.made_ext);
   dialog->SetFolderOwnExtension(m_execSettings.folder_own_extension);
+  dialog->SetCommands(GetCommands(), [this](const ExecSettings& settings) {
+    return CommandProgramFound(settings);
+  });
   if (dialog->ShowModal() == wxID_OK) {
+    // Every command as edited; the selected one is current, its fields are read below.
+    const wxString before = m_commands.Current().name;
+    SetCommands(dialog->GetCommands());
     m_execSettings.exec = dialog->GetExec();
     m_execSettings.option = dialog->GetOption();
     m_execSettings.extension = dialog->GetExtension();
@@ -22,6 +28,8 @@ void vaVorUriri::OnExecSettings(wxCommandEvent& WXUNUSED(event)) {
     m_execSettings.made_ext = dialog->GetMadeExt();
     m_execSettings.folder_own_extension = dialog->GetFolderOwnExtension();
     LogLine(this, wxString());
+    if (m_commands.Current().name != before)
+      LogLine(this, wxString::Format(L"コマンド「%s」を使います．", m_commands.Current().name));
     ReportExecSettings();
     ReportRunOptions();
   }
