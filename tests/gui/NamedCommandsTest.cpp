@@ -104,7 +104,7 @@ TEST_F(NamedCommandsFrame, AFirstStartOffersTheReadyCommandsMarkedWhereTheProgra
   // Only dvips is there, in the start folder; nothing else is on the PATH.
   ScratchDir emptyBin;
   ASSERT_TRUE(WriteBytes(*m_start / "dvips", "#!/bin/sh\n"));
-  ASSERT_EQ(chmod((*m_start / "dvips").fn_str(), 0755), 0);
+  ASSERT_EQ(chmod(FileNameBytes(*m_start / "dvips").c_str(), 0755), 0);
   PathSetting path(emptyBin.Path());
   Start();
   const NamedCommands commands = m_frame->GetCommands();

@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include "core/TextUtil.h"
 #include "exec/ProgramLookup.h"
 #include "settings/NamedCommands.h"
 #include "support/Platform.h"
@@ -191,7 +192,7 @@ TEST(ProgramLookup, FindsTheProgramAsARunWouldStartIt) {
   ScratchDir start, bin, other;
   const auto tool = [](const wxString& path, bool executable) {
     EXPECT_TRUE(WriteBytes(path, "#!/bin/sh\n"));
-    EXPECT_EQ(chmod(path.fn_str(), executable ? 0755 : 0644), 0);
+    EXPECT_EQ(chmod(FileNameBytes(path).c_str(), executable ? 0755 : 0644), 0);
   };
   tool(start / "beside", true);
   tool(bin / "onpath", true);
