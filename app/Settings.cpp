@@ -70,8 +70,7 @@ NamedCommand GroupCommand(const wxConfigBase& config, const wxString& group,
                           const ExecSettings& base) {
   NamedCommand command{wxString(), base};
   const wxString path = wxS("/") + group;
-  command.name = config.Read(KeyIn(path, keys::kCommandGroupName.key),
-                             keys::kCommandGroupName.def);
+  command.name = config.Read(KeyIn(path, keys::kCommandGroupName.key), keys::kCommandGroupName.def);
   ReadCommandKeys(config, path, command.settings);
   return command;
 }

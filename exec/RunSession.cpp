@@ -61,10 +61,13 @@ wxString EndStatusText(const RunSummary& summary,
   return text + wxS("  ") + SummaryText(summary);
 }
 
-RunSession::RunSession(wxFrame* frame, FileExecList* list, RunRecipe recipe,
-                       ProgramTimings timings, const std::vector<long>* only,
-                       UnfinishedRecord* record)
-    : m_frame(frame), m_title(frame->GetTitle()), m_list(list), m_closingStatus(recipe.closingStatus), m_record(record) {
+RunSession::RunSession(wxFrame* frame, FileExecList* list, RunRecipe recipe, ProgramTimings timings,
+                       const std::vector<long>* only, UnfinishedRecord* record)
+    : m_frame(frame),
+      m_title(frame->GetTitle()),
+      m_list(list),
+      m_closingStatus(recipe.closingStatus),
+      m_record(record) {
   if (m_record) {
     recipe.unfinished = m_record->Paths();
     recipe.unfinishedFiles = UnfinishedFiles(recipe.unfinished);

@@ -1,12 +1,12 @@
 #include "settings/ExecDialog.h"
 
 #include <wx/button.h>
-#include <wx/msgdlg.h>
-#include <wx/textdlg.h>
 #include <wx/filename.h>
+#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
+#include <wx/textdlg.h>
 #include <wx/utils.h>
 
 #include "core/Accessibility.h"
@@ -312,8 +312,8 @@ void ExecDialog::OnDuplicateCommand(wxCommandEvent& WXUNUSED(event)) {
 }
 
 void ExecDialog::OnRenameCommand(wxCommandEvent& WXUNUSED(event)) {
-  const std::optional<wxString> name = AskCommandName(
-      wxString(L"コマンドの名前の変更"), m_commands.At(m_selected).name, m_selected);
+  const std::optional<wxString> name =
+      AskCommandName(wxString(L"コマンドの名前の変更"), m_commands.At(m_selected).name, m_selected);
   if (!name) return;
   m_commands = GetCommands();
   m_commands.Rename(m_selected, *name);

@@ -110,9 +110,9 @@ TEST_F(MainFrame, MenusCarryEveryItemLabelAndAccelerator) {
     EXPECT_TRUE(got->GetItemLabel().EndsWith(wxString::Format(" \tCtrl-%zu", i + 1)));
   }
   EXPECT_TRUE(commands->FindItemByPosition(position[2]++)->IsSeparator());
-  for (const auto& [id, label] : {std::pair<int, const wchar_t*>{ID_EXPORT_COMMANDS,
-                                                                 L"コマンドを書き出す… \tCtrl-Shift-E"},
-                                  {ID_IMPORT_COMMANDS, L"コマンドを読み込む… \tCtrl-Shift-O"}}) {
+  for (const auto& [id, label] :
+       {std::pair<int, const wchar_t*>{ID_EXPORT_COMMANDS, L"コマンドを書き出す… \tCtrl-Shift-E"},
+        {ID_IMPORT_COMMANDS, L"コマンドを読み込む… \tCtrl-Shift-O"}}) {
     wxMenuItem* got = commands->FindItemByPosition(position[2]++);
     EXPECT_EQ(got->GetId(), id);
     EXPECT_EQ(got->GetItemLabel(), wxString(label));
