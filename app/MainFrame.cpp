@@ -1,6 +1,7 @@
 #include "app/MainFrame.h"
 
 #include <wx/app.h>
+#include <wx/filename.h>
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
@@ -36,6 +37,9 @@ wxBEGIN_EVENT_TABLE(vaVorUriri, wxFrame)
   EVT_MENU(ID_RUN, vaVorUriri::OnRun)
   EVT_MENU(ID_EXEC_SETTINGS, vaVorUriri::OnExecSettings)
   EVT_MENU(ID_FILTER, vaVorUriri::OnFilter)
+  EVT_MENU_RANGE(ID_COMMAND_FIRST, ID_COMMAND_LAST, vaVorUriri::OnChooseCommand)
+  EVT_MENU(ID_EXPORT_COMMANDS, vaVorUriri::OnExportCommands)
+  EVT_MENU(ID_IMPORT_COMMANDS, vaVorUriri::OnImportCommands)
   EVT_MENU(ID_COPY, vaVorUriri::OnCopy)
   EVT_MENU_RANGE(ID_JPEG2EPS, ID_CONVERT_EPS_PNG, vaVorUriri::OnConversion)
   EVT_MENU(ID_DRY_RUN, vaVorUriri::OnDryRun)
@@ -145,13 +149,18 @@ vaVorUriri::~vaVorUriri() {
 }
 
 void vaVorUriri::LoadSettings() {
-  m_config = OpenSettingsStore(SettingsFilePath(m_startFolder), &m_keepSettingsFile);
-  const StartupSettings s = ReadStartupSettings(*m_config);
+  const wxString path = SettingsFilePath(m_startFolder);
+  // A first start offers the ready commands beside the default one.
+  const bool firstStart = !wxFileName::Exists(path, wxFILE_EXISTS_SYMLINK | wxFILE_EXISTS_ANY);
+  m_config = OpenSettingsStore(path, &m_keepSettingsFile);
+  StartupSettings s = ReadStartupSettings(*m_config);
+  if (firstStart) s.commands.Import(ReadyCommands());
   // Hand-edited or stale geometry must not put the window out of reach.
   SetSize(PlaceOnDisplays(wxRect(s.x, s.y, s.width, s.height), DisplayClientAreas()), wxSIZE_AUTO);
   for (size_t c = 0; c < kColumns.size(); ++c)
     m_colWidths[c] = UsableColumnWidth(s.columns[c], kColumns[c].width->def);
   m_execSettings = s.exec;
+  m_commands = s.commands;
 }
 
 bool vaVorUriri::SaveSettings(wxString* reason) {
@@ -166,6 +175,7 @@ bool vaVorUriri::SaveSettings(wxString* reason) {
   for (int c = 0; c < kColumnCount; ++c)
     s.columns[static_cast<size_t>(c)] = m_fileList->ColumnWidth(c);
   s.exec = m_execSettings;
+  s.commands = GetCommands();
   WriteStartupSettings(*m_config, s);
   if (m_keepSettingsFile) {
     m_config.reset();
@@ -228,6 +238,8 @@ void vaVorUriri::CreateMenus() {
   list->Append(ID_PREVIOUS_UNFINISHED, L"前の成功しなかったファイル \tShift-F8", wxString());
   list->Append(ID_STOP, L"中止 \tEsc", wxString());
 
+  m_commandMenu = new wxMenu;
+
   auto* eps = new wxMenu;
   eps->Append(ID_JPEG2EPS, L"jpeg2eps \tCtrl-J", wxString());
   eps->Append(ID_CONVERT_JPG_EPS2, L"convert(jpg:EPS2) \tCtrl-Shift-J", wxString());
@@ -242,11 +254,11 @@ void vaVorUriri::CreateMenus() {
 
   m_menuBar->Append(file, L"ファイル(&F)");
   m_menuBar->Append(list, L"リスト(&L)");
+  m_menuBar->Append(m_commandMenu, L"コマンド(&C)");
   m_menuBar->Append(eps, L"EPS(&E)");
   m_menuBar->Append(help, L"ヘルプ(&H)");
   SetMenuBar(m_menuBar);
-  UpdateCommandStates();
-  m_menuKeys = MenuKeyBindings(*m_menuBar);
+  FillCommandMenu();
 }
 
 bool vaVorUriri::CommandAllowed(int id) const {

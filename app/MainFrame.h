@@ -26,6 +26,7 @@
 #include "filelist/FolderAdd.h"
 #include "filelist/ListUndo.h"
 #include "settings/ExecSettings.h"
+#include "settings/NamedCommands.h"
 
 class FileExecList;
 
@@ -42,6 +43,12 @@ class vaVorUriri : public wxFrame {
   wxTextCtrl* GetLogPane() const { return m_logPane; }
   wxFileConfig* GetConfig() const { return m_config.get(); }
   ExecSettings& GetExecSettings() { return m_execSettings; }
+  /// The named commands, the current one with the settings a run uses now.
+  NamedCommands GetCommands() const;
+  /// Takes `commands` as they are: the current one's settings (with the run settings that
+  /// belong to no command kept) become what a run uses; the command menu and the title
+  /// follow.
+  void SetCommands(NamedCommands commands);
   const wxString& GetStartFolder() const { return m_startFolder; }
   /// The file and folder choosers; tests replace them.
   Pickers& GetPickers() { return m_pickers; }
@@ -114,6 +121,14 @@ class vaVorUriri : public wxFrame {
   /// The run options, where they are not the defaults.
   void ReportRunOptions();
   void OnFilter(wxCommandEvent& event);
+  // Named commands: the command menu, its export and import.
+  void OnChooseCommand(wxCommandEvent& event);
+  void OnExportCommands(wxCommandEvent& event);
+  void OnImportCommands(wxCommandEvent& event);
+  /// The command menu's items anew from the list, the current one checked, and the keys.
+  void FillCommandMenu();
+  /// Whether the program of `settings` is found (in the start folder or on PATH).
+  bool CommandProgramFound(const ExecSettings& settings) const;
   void OnSortByName(wxCommandEvent& event);
   void OnSortByInsertion(wxCommandEvent& event);
   /// Appends the files a saved list names, as one change of the list.
@@ -192,6 +207,9 @@ class vaVorUriri : public wxFrame {
   std::unique_ptr<wxLog> m_logTarget;
   wxLog* m_previousLogTarget = nullptr;
   ExecSettings m_execSettings;
+  /// Every named command; the current one's settings are m_execSettings' (GetCommands).
+  NamedCommands m_commands;
+  wxMenu* m_commandMenu = nullptr;
   wxString m_startFolder;
   Pickers m_pickers = Pickers::Real();
   ColumnWidths m_colWidths{};          ///< from the settings file, for the list's columns

@@ -39,6 +39,44 @@ const Setting<wxString>* const kFolderKeys[] = {&keys::kListFolder, &keys::kAddF
 // hand-typed value, so they are taken from the line itself.
 const Setting<wxString>* const kBlankKeepingKeys[] = {&keys::kOption, &keys::kOutputPipe};
 
+// `key` inside the group `path` ("" the root).
+wxString KeyIn(const wxString& path, const wxString& key) {
+  return path.empty() ? key : path + wxS("/") + key;
+}
+
+// The number N of a group named command_N, or nothing.
+std::optional<unsigned long> CommandGroupNumber(const wxString& group) {
+  wxString digits;
+  unsigned long n = 0;
+  if (!group.StartsWith(keys::kCommandGroupPrefix, &digits) || digits.empty() ||
+      !digits.IsNumber() || !digits.ToULong(&n) || n == 0)
+    return std::nullopt;
+  return n;
+}
+
+// The root's groups named command_N, by N.
+std::vector<std::pair<unsigned long, wxString>> CommandGroups(const wxConfigBase& config) {
+  std::vector<std::pair<unsigned long, wxString>> groups;
+  wxString group;
+  long cookie = 0;
+  for (bool more = config.GetFirstGroup(group, cookie); more;
+       more = config.GetNextGroup(group, cookie))
+    if (const std::optional<unsigned long> n = CommandGroupNumber(group))
+      groups.emplace_back(*n, group);
+  std::sort(groups.begin(), groups.end());
+  return groups;
+}
+
+// The command of the group `group`, over `base`'s other fields.
+NamedCommand GroupCommand(const wxConfigBase& config, const wxString& group,
+                          const ExecSettings& base) {
+  NamedCommand command{wxString(), base};
+  const wxString path = wxS("/") + group;
+  command.name = config.Read(KeyIn(path, keys::kCommandGroupName.key), keys::kCommandGroupName.def);
+  ReadCommandKeys(config, path, command.settings);
+  return command;
+}
+
 // The value of `key` as written in the file's first lines (before any [group]), without
 // the toolkit's unescaping and with the blanks around it; nothing when the key is not there.
 std::optional<wxString> RawValue(const wxString& text, const wxString& key) {
@@ -250,18 +288,13 @@ void Write(wxConfigBase& config, const Setting<int>& setting, int value) {
 }
 
 namespace {
-// `key` in the group `path` (empty: the root).
-wxString InGroup(const wxString& path, const wxString& key) {
-  return path.empty() ? key : path + wxS("/") + key;
-}
-
 template <typename T>
 Setting<T> InGroup(const wxString& path, const Setting<T>& setting) {
-  return Setting<T>{InGroup(path, setting.key), setting.def};
+  return Setting<T>{KeyIn(path, setting.key), setting.def};
 }
 
 wxString StepKey(const wxString& path, const wxString& prefix, size_t step) {
-  return InGroup(path, prefix + wxString::Format(wxS("%zu"), step));
+  return KeyIn(path, prefix + wxString::Format(wxS("%zu"), step));
 }
 
 // A key that holds its default is not written, and one left from before goes: a file that
@@ -334,6 +367,7 @@ StartupSettings ReadStartupSettings(const wxConfigBase& config) {
   s.exec.skip_up_to_date = Read(config, keys::kSkipUpToDate) != 0;
   s.exec.notify_after = Read(config, keys::kNotifyAfter);
   s.exec.folder_own_extension = Read(config, keys::kFolderOwnExtension) != 0;
+  s.commands = ReadNamedCommands(config, s.exec);
   return s;
 }
 
@@ -348,6 +382,89 @@ void WriteStartupSettings(wxConfigBase& config, const StartupSettings& s) {
   Write(config, keys::kSkipUpToDate, s.exec.skip_up_to_date ? 1 : 0);
   Write(config, keys::kNotifyAfter, s.exec.notify_after);
   Write(config, keys::kFolderOwnExtension, s.exec.folder_own_extension ? 1 : 0);
+  WriteCommandGroups(config, s.commands);
+}
+
+NamedCommands ReadNamedCommands(const wxConfigBase& config, const ExecSettings& globals) {
+  ExecSettings current = globals;
+  ReadCommandKeys(config, wxString(), current);
+  const wxString currentName = Read(config, keys::kCommandName);
+  std::vector<NamedCommand> commands;
+  size_t currentPlace = 0;
+  bool placed = false;
+  unsigned long expected = 1;
+  for (const auto& [number, group] : CommandGroups(config)) {
+    if (!placed && number > expected) {  // the current command's own number
+      currentPlace = commands.size();
+      placed = true;
+    }
+    expected = number + 1;
+    commands.push_back(GroupCommand(config, group, globals));
+  }
+  commands.insert(commands.begin() + static_cast<std::ptrdiff_t>(currentPlace),
+                  NamedCommand{currentName, current});
+  return NamedCommands(std::move(commands), currentPlace);
+}
+
+void WriteCommandGroups(wxConfigBase& config, const NamedCommands& commands) {
+  for (const auto& [number, group] : CommandGroups(config)) config.DeleteGroup(wxS("/") + group);
+  const NamedCommand& current = commands.Current();
+  if (current.name != keys::kCommandName.def || config.HasEntry(keys::kCommandName.key))
+    Write(config, keys::kCommandName, current.name);
+  for (size_t i = 0; i < commands.Count(); ++i) {
+    if (i == commands.CurrentIndex()) continue;
+    const wxString path = wxString::Format(wxS("/%s%zu"), keys::kCommandGroupPrefix, i + 1);
+    config.Write(KeyIn(path, keys::kCommandGroupName.key), commands.At(i).name);
+    WriteCommandKeys(config, path, commands.At(i).settings);
+  }
+}
+
+bool ExportCommands(const NamedCommands& commands, const wxString& path, wxString* reason) {
+  wxMemoryInputStream nothing("", 0);
+  wxFileConfig file(nothing, wxConvUTF8);
+  for (size_t i = 0; i < commands.Count(); ++i) {
+    const wxString group = wxString::Format(wxS("/%s%zu"), keys::kCommandGroupPrefix, i + 1);
+    file.Write(KeyIn(group, keys::kCommandGroupName.key), commands.At(i).name);
+    WriteCommandKeys(file, group, commands.At(i).settings);
+  }
+  wxMemoryOutputStream text;
+  if (!file.Save(text, wxConvUTF8)) {
+    if (reason) *reason = SystemReason(ENOMEM);
+    return false;
+  }
+  const wxStreamBuffer& buffer = *text.GetOutputStreamBuffer();
+  const std::string bytes(static_cast<const char*>(buffer.GetBufferStart()),
+                          static_cast<size_t>(text.GetLength()));
+  const std::optional<wxString> failure = SaveFileSafely(path, bytes);
+  if (failure && reason) *reason = *failure;
+  return !failure;
+}
+
+std::optional<std::vector<NamedCommand>> ReadCommandFile(const wxString& path, wxString* reason) {
+  int error = 0;
+  const std::optional<std::string> bytes = ReadRegularFile(path, kMaxSettingsBytes + 1, &error);
+  if (!bytes || bytes->size() > kMaxSettingsBytes) {
+    if (reason) *reason = bytes ? wxString(L"ファイルが大きすぎます．") : SystemReason(error);
+    return std::nullopt;
+  }
+  const wxString text = SettingsTextFromBytes(*bytes);  // alive as long as its buffer
+  const wxScopedCharBuffer utf8 = text.utf8_str();
+  wxMemoryInputStream stream(utf8.data(), utf8.length());
+  wxFileConfig file(stream, wxConvUTF8);
+  std::vector<NamedCommand> commands;
+  const ExecSettings base = DefaultExecSettings();
+  if (file.HasEntry(keys::kExec.key)) {
+    NamedCommand root{Read(file, keys::kCommandName), base};
+    ReadCommandKeys(file, wxString(), root.settings);
+    commands.push_back(root);
+  }
+  for (const auto& [number, group] : CommandGroups(file))
+    commands.push_back(GroupCommand(file, group, base));
+  if (commands.empty()) {
+    if (reason) *reason = wxString(L"コマンドが書かれていません．");
+    return std::nullopt;
+  }
+  return commands;
 }
 
 bool FlushSettingsStore(wxFileConfig& config, const wxString& path, wxString* reason) {

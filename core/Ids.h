@@ -36,4 +36,9 @@ enum {
   ID_PREVIOUS_UNFINISHED = 31,
   ID_EXPORT_JOBS = 50,
   ID_READ_JOBLOG = 51,
+  ID_EXPORT_COMMANDS = 32,
+  ID_IMPORT_COMMANDS = 33,
+  // The items of the command menu, one per named command in list order.
+  ID_COMMAND_FIRST = 200,
+  ID_COMMAND_LAST = 455,
 };

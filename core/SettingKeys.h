@@ -34,6 +34,11 @@ inline const Setting<wxString> kOption{wxS("option"), wxString()};
 inline const Setting<wxString> kExtension{wxS("extension"), wxS("dvi")};
 inline const Setting<wxString> kOutputExt{wxS("output_ext"), wxString()};
 inline const Setting<wxString> kOutputPipe{wxS("output_pipe"), wxString()};
+// The current command's name; the other named commands are groups [command_N], each with
+// its name (kCommandGroupName) and the command keys above.
+inline const Setting<wxString> kCommandName{wxS("command_name"), wxString(L"標準")};
+inline const Setting<wxString> kCommandGroupName{wxS("name"), wxString()};
+inline const wxString kCommandGroupPrefix = wxS("command_");
 // How a run goes: programs at once (0: one per core), and skipping rows whose output is
 // already newer than the file.
 inline const Setting<int> kJobs{wxS("jobs"), 1};

@@ -77,10 +77,13 @@ wxString EndStatusText(const RunSummary& summary,
   return text + wxS("  ") + SummaryText(summary);
 }
 
-RunSession::RunSession(wxFrame* frame, FileExecList* list, RunRecipe recipe,
-                       ProgramTimings timings, const std::vector<long>* only,
-                       UnfinishedRecord* record)
-    : m_frame(frame), m_list(list), m_closingStatus(recipe.closingStatus), m_record(record) {
+RunSession::RunSession(wxFrame* frame, FileExecList* list, RunRecipe recipe, ProgramTimings timings,
+                       const std::vector<long>* only, UnfinishedRecord* record)
+    : m_frame(frame),
+      m_title(frame->GetTitle()),
+      m_list(list),
+      m_closingStatus(recipe.closingStatus),
+      m_record(record) {
   if (m_record) {
     recipe.unfinished = m_record->Paths();
     recipe.unfinishedFiles = UnfinishedFiles(recipe.unfinished);
@@ -173,7 +176,7 @@ void RunSession::ShowProgress(const RunReport& report) {
     ShowStatus(m_frame, status);
   }
   if (report.done != m_shownDone) {
-    m_frame->SetTitle(wxString::Format(wxS("%s %d/%d"), kAppName, report.done, m_rows));
+    m_frame->SetTitle(wxString::Format(wxS("%s %d/%d"), m_title, report.done, m_rows));
     m_shownDone = report.done;
   }
 }
@@ -207,7 +210,7 @@ void RunSession::Finish(RunReport& report) {
     const int widths[] = {-1};
     bar->SetFieldsCount(1, widths);
   }
-  m_frame->SetTitle(kAppName);
+  m_frame->SetTitle(m_title);
   // The working folder is the last row's, as when each row was entered in turn.
   if (!report.lastFolder.empty()) wxSetWorkingDirectory(report.lastFolder);
   m_list->SetLocked(false);

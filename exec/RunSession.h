@@ -103,6 +103,7 @@ class RunSession : public BusyWork {
   void Finish(RunReport& report);
 
   wxFrame* m_frame;
+  wxString m_title;  ///< the window's title before the run, which its end gives back
   FileExecList* m_list;
   std::deque<wxString> m_lines;  // taken from the runner, not yet shown
   RunReport m_last;              // the newest progress; its end, once the run is over

@@ -13,7 +13,13 @@ void vaVorUriri::OnExecSettings(wxCommandEvent& WXUNUSED(event)) {
   dialog->SetFolderOwnExtension(m_execSettings.folder_own_extension);
   dialog->SetOutputAndSteps(m_execSettings.output_dir, m_execSettings.time_limit,
                             m_execSettings.more_steps);
+  dialog->SetCommands(GetCommands(), [this](const ExecSettings& settings) {
+    return CommandProgramFound(settings);
+  });
   if (dialog->ShowModal() == wxID_OK) {
+    // Every command as edited; the selected one is current, its fields are read below.
+    const wxString before = m_commands.Current().name;
+    SetCommands(dialog->GetCommands());
     m_execSettings.exec = dialog->GetExec();
     m_execSettings.option = dialog->GetOption();
     m_execSettings.extension = dialog->GetExtension();
@@ -27,6 +33,8 @@ void vaVorUriri::OnExecSettings(wxCommandEvent& WXUNUSED(event)) {
     m_execSettings.time_limit = dialog->GetTimeLimit();
     m_execSettings.more_steps = dialog->GetMoreSteps();
     LogLine(this, wxString());
+    if (m_commands.Current().name != before)
+      LogLine(this, wxString::Format(L"コマンド「%s」を使います．", m_commands.Current().name));
     ReportExecSettings();
     ReportRunOptions();
   }

@@ -2,9 +2,11 @@
 
 #include <wx/button.h>
 #include <wx/filename.h>
+#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
+#include <wx/textdlg.h>
 #include <wx/utils.h>
 
 #include "core/Accessibility.h"
@@ -18,6 +20,11 @@ wxBEGIN_EVENT_TABLE(ExecDialog, wxDialog)
   EVT_BUTTON(ExecDialog::ID_BROWSE, ExecDialog::OnBrowse)
   EVT_BUTTON(wxID_OK, ExecDialog::OnOK)
   EVT_BUTTON(wxID_CANCEL, ExecDialog::OnCancel)
+  EVT_LISTBOX(ExecDialog::ID_COMMAND_LIST, ExecDialog::OnSelectCommand)
+  EVT_BUTTON(ExecDialog::ID_ADD_COMMAND, ExecDialog::OnAddCommand)
+  EVT_BUTTON(ExecDialog::ID_DUPLICATE_COMMAND, ExecDialog::OnDuplicateCommand)
+  EVT_BUTTON(ExecDialog::ID_RENAME_COMMAND, ExecDialog::OnRenameCommand)
+  EVT_BUTTON(ExecDialog::ID_DELETE_COMMAND, ExecDialog::OnDeleteCommand)
 wxEND_EVENT_TABLE()
 
 namespace {
@@ -43,6 +50,7 @@ ExecDialog::ExecDialog(wxWindow* parent, const wxString& exec, const wxString& o
   auto* browse = new wxButton(this, ID_BROWSE, wxS("..."), wxPoint(0, 0), wxDefaultSize,
                               wxBU_EXACTFIT, wxDefaultValidator, wxS("button"));
 
+  auto* outer = new wxBoxSizer(wxHORIZONTAL);
   auto* top = new wxBoxSizer(wxVERTICAL);
   auto* box = new wxStaticBox(this, wxID_ANY, wxString(L"コマンド設定"), wxPoint(20, 20),
                               wxSize(280, 150), 0, wxS("groupBox"));
@@ -114,11 +122,15 @@ ExecDialog::ExecDialog(wxWindow* parent, const wxString& exec, const wxString& o
   UpdateSkip();
   top->Add(runBox, 0, wxEXPAND | wxTOP, 5);
   top->Add(CreateStepsBlock(), 0, wxEXPAND | wxTOP, 5);
-  top->Add(CreateButtonSizer(wxOK | wxCANCEL), 0, wxALL | wxCENTER, 10);
-  SetSizer(top, true);
+  outer->Add(CreateCommandBlock(), 0, wxEXPAND | wxALL, 5);
+  outer->Add(top, 1, wxEXPAND | wxALL, 5);
+  auto* whole = new wxBoxSizer(wxVERTICAL);
+  whole->Add(outer, 1, wxEXPAND);
+  whole->Add(CreateButtonSizer(wxOK | wxCANCEL), 0, wxALL | wxCENTER, 10);
+  SetSizer(whole, true);
   SetAutoLayout(true);
-  top->SetSizeHints(this);
-  top->Fit(this);
+  whole->SetSizeHints(this);
+  whole->Fit(this);
   Centre(wxBOTH);
   AnnounceAsDialog(this);
   m_execText->SetFocus();  // typing goes to the program, not to the OK button
@@ -238,3 +250,143 @@ void ExecDialog::OnBrowse(wxCommandEvent& WXUNUSED(event)) {
 void ExecDialog::OnOK(wxCommandEvent& WXUNUSED(event)) { EndModal(wxID_OK); }
 
 void ExecDialog::OnCancel(wxCommandEvent& WXUNUSED(event)) { EndModal(wxID_CANCEL); }
+
+wxSizer* ExecDialog::CreateCommandBlock() {
+  auto* block = new wxStaticBoxSizer(wxVERTICAL, this, wxString(L"コマンド"));
+  wxWindow* box = block->GetStaticBox();
+  m_commandList = new wxListBox(box, ID_COMMAND_LIST, wxDefaultPosition, wxSize(200, 200), 0,
+                                nullptr, wxLB_SINGLE);
+  NameForAssistiveTechnology(m_commandList, L"コマンド");
+  block->Add(m_commandList, 1, wxEXPAND | wxALL, 5);
+  auto* buttons = new wxGridSizer(2, 2, 2);
+  const struct {
+    int id;
+    const wchar_t* label;
+  } rows[] = {{ID_ADD_COMMAND, L"追加"},
+              {ID_DUPLICATE_COMMAND, L"複製"},
+              {ID_RENAME_COMMAND, L"名前の変更"},
+              {ID_DELETE_COMMAND, L"削除"}};
+  for (const auto& row : rows)
+    buttons->Add(new wxButton(box, row.id, wxString(row.label)), 0, wxEXPAND);
+  block->Add(buttons, 0, wxEXPAND | wxALL, 5);
+  box->MoveBeforeInTabOrder(m_execText);  // Tab goes from the list to the fields
+  // Until SetCommands, the one command is what the fields hold.
+  ExecSettings shown;
+  TakeCommandFields(shown);
+  m_commands = NamedCommands({{DefaultCommandName(), shown}}, 0);
+  FillCommandList();
+  return block;
+}
+
+void ExecDialog::ShowCommandFields(const ExecSettings& settings) {
+  m_execText->ChangeValue(settings.exec);
+  m_optionText->ChangeValue(settings.option);
+  m_extensionText->ChangeValue(settings.extension);
+  m_outputExtText->ChangeValue(settings.output_ext);
+  m_outputPipeText->ChangeValue(settings.output_pipe);
+  m_madeExtText->ChangeValue(settings.made_ext);
+  m_outputDirText->ChangeValue(settings.output_dir);
+  m_timeLimit->SetValue(settings.time_limit);
+  m_moreSteps->ChangeValue(StepsText(settings.more_steps));
+  UpdateSkip();
+}
+
+void ExecDialog::TakeCommandFields(ExecSettings& settings) const {
+  settings.exec = GetExec();
+  settings.option = GetOption();
+  settings.extension = GetExtension();
+  settings.output_ext = GetOutputExt();
+  settings.output_pipe = GetOutputPipe();
+  settings.made_ext = GetMadeExt();
+  settings.output_dir = GetOutputDir();
+  settings.time_limit = GetTimeLimit();
+  settings.more_steps = GetMoreSteps();
+}
+
+void ExecDialog::SetCommands(const NamedCommands& commands,
+                             std::function<bool(const ExecSettings&)> programFound) {
+  m_commands = commands;
+  m_programFound = std::move(programFound);
+  ShowCommandList(m_commands.CurrentIndex());
+}
+
+NamedCommands ExecDialog::GetCommands() const {
+  NamedCommands commands = m_commands;
+  ExecSettings settings = commands.At(m_selected).settings;
+  TakeCommandFields(settings);
+  commands.SetSettings(m_selected, settings);
+  commands.MakeCurrent(m_selected);
+  return commands;
+}
+
+void ExecDialog::ShowCommandList(size_t select) {
+  m_selected = select < m_commands.Count() ? select : 0;
+  FillCommandList();
+  ShowCommandFields(m_commands.At(m_selected).settings);
+}
+
+void ExecDialog::FillCommandList() {
+  wxArrayString labels;
+  for (const NamedCommand& command : m_commands.All())
+    labels.Add(CommandLabel(command, m_programFound(command.settings)));
+  m_commandList->Set(labels);
+  m_commandList->SetSelection(static_cast<int>(m_selected));
+  if (wxWindow* remove = FindWindow(ID_DELETE_COMMAND)) remove->Enable(m_commands.Count() > 1);
+}
+
+void ExecDialog::OnSelectCommand(wxCommandEvent& event) {
+  const int chosen = event.GetSelection();
+  if (chosen < 0 || static_cast<size_t>(chosen) == m_selected) return;
+  m_commands = GetCommands();
+  ShowCommandList(static_cast<size_t>(chosen));
+}
+
+std::optional<wxString> ExecDialog::AskCommandName(const wxString& title, const wxString& name,
+                                                   std::optional<size_t> index) {
+  wxString typed = name;
+  for (;;) {
+    wxTextEntryDialog ask(this, wxString(L"コマンドの名前"), title, typed);
+    if (ask.ShowModal() != wxID_OK) return std::nullopt;
+    typed = ask.GetValue();
+    const wxString problem = m_commands.NameProblem(typed, index);
+    if (problem.empty()) return typed;
+    wxMessageBox(problem, title, wxOK | wxICON_WARNING | wxCENTRE, this);
+  }
+}
+
+void ExecDialog::OnAddCommand(wxCommandEvent& WXUNUSED(event)) {
+  const std::optional<wxString> name = AskCommandName(
+      wxString(L"コマンドの追加"), m_commands.FreeName(wxString(L"新しいコマンド")), std::nullopt);
+  if (!name) return;
+  m_commands = GetCommands();
+  // A new command starts with empty fields.
+  if (const std::optional<size_t> added = m_commands.Add(*name, ExecSettings()))
+    ShowCommandList(*added);
+}
+
+void ExecDialog::OnDuplicateCommand(wxCommandEvent& WXUNUSED(event)) {
+  m_commands = GetCommands();
+  ShowCommandList(m_commands.Duplicate(m_selected));
+}
+
+void ExecDialog::OnRenameCommand(wxCommandEvent& WXUNUSED(event)) {
+  const std::optional<wxString> name =
+      AskCommandName(wxString(L"コマンドの名前の変更"), m_commands.At(m_selected).name, m_selected);
+  if (!name) return;
+  m_commands = GetCommands();
+  m_commands.Rename(m_selected, *name);
+  ShowCommandList(m_selected);
+}
+
+void ExecDialog::OnDeleteCommand(wxCommandEvent& WXUNUSED(event)) {
+  if (m_commands.Count() < 2) return;
+  const wxString question =
+      wxString::Format(L"コマンド「%s」を削除しますか？", m_commands.At(m_selected).name);
+  if (wxMessageBox(question, wxString(L"コマンドの削除"), wxYES_NO | wxNO_DEFAULT | wxCENTRE,
+                   this) != wxYES)
+    return;
+  const size_t gone = m_selected;
+  m_commands = GetCommands();
+  m_commands.Remove(gone);
+  ShowCommandList(gone < m_commands.Count() ? gone : m_commands.Count() - 1);
+}

@@ -3,6 +3,7 @@
 #include <wx/checkbox.h>
 #include <wx/dialog.h>
 #include <wx/filedlg.h>
+#include <wx/listbox.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -10,10 +11,20 @@
 #include <vector>
 
 #include "settings/ExecSettings.h"
+#include <functional>
+
+#include "settings/NamedCommands.h"
 
 class ExecDialog : public wxDialog {
  public:
-  enum { ID_BROWSE = 0 };
+  enum {
+    ID_BROWSE = 0,
+    ID_COMMAND_LIST,
+    ID_ADD_COMMAND,
+    ID_DUPLICATE_COMMAND,
+    ID_RENAME_COMMAND,
+    ID_DELETE_COMMAND
+  };
 
   /// The five texts become the fields' initial texts.
   ExecDialog(wxWindow* parent, const wxString& exec, const wxString& option,
@@ -46,6 +57,14 @@ class ExecDialog : public wxDialog {
   wxString GetOutputDir() const;
   int GetTimeLimit() const { return m_timeLimit->GetValue(); }
   std::vector<ExecStep> GetMoreSteps() const { return StepsFromText(m_moreSteps->GetValue()); }
+  /// The list of named commands at the dialog's left, the current one selected and its
+  /// settings in the fields; `programFound` tells which commands get marked as not found.
+  /// Selecting another command keeps what was typed for the one left, in the dialog only.
+  void SetCommands(const NamedCommands& commands,
+                   std::function<bool(const ExecSettings&)> programFound);
+  /// Every command as edited, the selected one (with the fields' texts) the current one.
+  NamedCommands GetCommands() const;
+  wxListBox* GetCommandList() const { return m_commandList; }
 
   // The fields, for whoever fills the dialog in on the user's behalf.
   wxTextCtrl* GetExecField() const { return m_execText; }
@@ -67,6 +86,25 @@ class ExecDialog : public wxDialog {
   void OnBrowse(wxCommandEvent& event);
   void OnOK(wxCommandEvent& event);
   void OnCancel(wxCommandEvent& event);
+  void OnSelectCommand(wxCommandEvent& event);
+  void OnAddCommand(wxCommandEvent& event);
+  void OnDuplicateCommand(wxCommandEvent& event);
+  void OnRenameCommand(wxCommandEvent& event);
+  void OnDeleteCommand(wxCommandEvent& event);
+  /// The named commands' block: the list and its four buttons.
+  wxSizer* CreateCommandBlock();
+  /// The fields of one command: shown from `settings`, or read back into it.
+  void ShowCommandFields(const ExecSettings& settings);
+  void TakeCommandFields(ExecSettings& settings) const;
+  /// Asks for a name under `title`, starting from `name`, until one is free (NameProblem of
+  /// command `index`) or the user cancels.
+  std::optional<wxString> AskCommandName(const wxString& title, const wxString& name,
+                                         std::optional<size_t> index);
+  /// Keeps the fields in the selected command, then fills the list again and selects
+  /// `select`, showing its fields.
+  void ShowCommandList(size_t select);
+  /// The list's labels from the commands, the selected one selected.
+  void FillCommandList();
   /// The skip box can be ticked only when an extension names the output to look at.
   void UpdateSkip();
   /// The block of the output folder, the time limit and the further steps.
@@ -85,6 +123,12 @@ class ExecDialog : public wxDialog {
   wxTextCtrl* m_outputDirText;
   wxSpinCtrl* m_timeLimit;
   wxTextCtrl* m_moreSteps;
+  wxListBox* m_commandList = nullptr;
+  NamedCommands m_commands;
+  size_t m_selected = 0;  ///< the command whose settings the fields show
+  std::function<bool(const ExecSettings&)> m_programFound = [](const ExecSettings&) {
+    return true;
+  };
 
   wxDECLARE_CLASS(ExecDialog);
   wxDECLARE_EVENT_TABLE();

@@ -54,6 +54,11 @@ struct ExecSettings {
 /// The settings a first start uses.
 ExecSettings DefaultExecSettings();
 
+/// `command` with the settings that belong to no one command (jobs, skip_up_to_date,
+/// notify_after, folder_own_extension) taken from `globals`: what a run uses once
+/// `command` is made the current one. Every other field is the command's own.
+ExecSettings WithGlobalsOf(ExecSettings command, const ExecSettings& globals);
+
 /// The highest number of programs at once the settings accept.
 constexpr int kMaxJobs = 64;
 /// The longest time limit the settings dialog offers (seconds): a day.

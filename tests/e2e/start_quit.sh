@@ -120,7 +120,22 @@ quit
 defaults=(position_x=100 position_y=100 size_x=480 size_y=480
   col_file_width=380 col_ext_width=50 col_filter_width=150 col_result_width=80
   exec=dvipdfm option= extension=dvi output_ext= output_pipe= jobs=1 skip_up_to_date=0 made_ext= notify_after=10
-  folder_own_extension=0)
+  folder_own_extension=0
+  # A first start's ready commands, each a group after the default one (see README).
+  "[command_2]" "name=DVI → PDF (dvipdfmx)" exec=dvipdfmx option= extension=dvi output_ext=
+  output_pipe= made_ext=pdf
+  "[command_3]" "name=DVI → PS (dvips)" exec=dvips option= extension=dvi output_ext=ps
+  'output_pipe=" -o "' made_ext=
+  "[command_4]" "name=PS → PDF (ps2pdf)" exec=ps2pdf option= extension=ps output_ext=pdf
+  'output_pipe=" "' made_ext=
+  "[command_5]" "name=EPS → PDF (epstopdf)" exec=epstopdf option= extension=eps output_ext=
+  output_pipe= made_ext=pdf
+  "[command_6]" "name=PDF の余白を切り取る (pdfcrop)" exec=pdfcrop option= extension=pdf
+  output_ext= output_pipe= made_ext=
+  "[command_7]" "name=PDF → PNG (pdftoppm)" exec=pdftoppm "option=-png {} {.}" extension=pdf
+  output_ext= output_pipe= made_ext=
+  "[command_8]" "name=画像を半分の大きさに (convert)" exec=convert
+  "option={} -resize 50% {.}-small.png" extension=png output_ext= output_pipe= made_ext=)
 expect_ini "${defaults[@]}"
 
 # SIGTERM, SIGINT and SIGHUP (a logout, `kill`) end Kelvane as Ctrl-Q does: settings saved,

@@ -35,6 +35,12 @@ TEST_F(Accessibility, SettingsFieldsAreNamedByTheirLabelsAndTabFollowsThem) {
     const wchar_t* name;
     bool labelled;  // by a label of its own (a check box carries its text itself)
   } fields[] = {
+      // The list of named commands and its buttons on the left come first.
+      {dialog.GetCommandList(), L"コマンド", false},
+      {dialog.FindWindow(ExecDialog::ID_ADD_COMMAND), L"追加", false},
+      {dialog.FindWindow(ExecDialog::ID_DUPLICATE_COMMAND), L"複製", false},
+      {dialog.FindWindow(ExecDialog::ID_RENAME_COMMAND), L"名前の変更", false},
+      {dialog.FindWindow(ExecDialog::ID_DELETE_COMMAND), L"削除", false},
       {dialog.GetExecField(), L"実行コマンド", true},
       {browse, L"...", false},
       {dialog.GetOptionField(), L"パラメータ", true},
@@ -51,7 +57,10 @@ TEST_F(Accessibility, SettingsFieldsAreNamedByTheirLabelsAndTabFollowsThem) {
   ASSERT_GE(stops.size(), std::size(fields));
   for (size_t i = 0; i < std::size(fields); ++i) {
     SCOPED_TRACE(fields[i].name);
-    EXPECT_EQ(AccessibleName(fields[i].field), wxString(fields[i].name));
+    // The command list is read by the table inside it, which takes the focus.
+    const bool list = fields[i].field == dialog.GetCommandList();
+    EXPECT_EQ(list ? InnerAccessibleName(fields[i].field) : AccessibleName(fields[i].field),
+              wxString(fields[i].name));
     if (fields[i].labelled) {
       EXPECT_EQ(LabelledBy(fields[i].field), wxString(fields[i].name));
     }

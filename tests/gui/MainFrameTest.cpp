@@ -50,9 +50,10 @@ TEST_F(MainFrame, FirstStartShowsTheDefaultWindow) {
 TEST_F(MainFrame, MenusCarryEveryItemLabelAndAccelerator) {
   Start();
   wxMenuBar* bar = m_frame->GetMenuBar();
-  ASSERT_EQ(bar->GetMenuCount(), 4u);
-  const wchar_t* titles[] = {L"ファイル(&F)", L"リスト(&L)", L"EPS(&E)", L"ヘルプ(&H)"};
-  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(bar->GetMenuLabel(i), wxString(titles[i]));
+  ASSERT_EQ(bar->GetMenuCount(), 5u);
+  const wchar_t* titles[] = {L"ファイル(&F)", L"リスト(&L)", L"コマンド(&C)", L"EPS(&E)",
+                             L"ヘルプ(&H)"};
+  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(bar->GetMenuLabel(i), wxString(titles[i]));
 
   struct Item {
     size_t menu;
@@ -89,16 +90,39 @@ TEST_F(MainFrame, MenusCarryEveryItemLabelAndAccelerator) {
       {1, ID_NEXT_UNFINISHED, L"次の成功しなかったファイル \tF8"},
       {1, ID_PREVIOUS_UNFINISHED, L"前の成功しなかったファイル \tShift-F8"},
       {1, ID_STOP, L"中止 \tEsc"},
-      {2, ID_JPEG2EPS, L"jpeg2eps \tCtrl-J"},
-      {2, ID_CONVERT_JPG_EPS2, L"convert(jpg:EPS2) \tCtrl-Shift-J"},
-      {2, wxID_SEPARATOR, L""},
-      {2, ID_CONVERT_RLE_EPS2, L"convert(RLE:EPS2) \tCtrl-P"},
-      {2, ID_CONVERT_LZW_EPS2, L"convert(LZW:EPS2) \tCtrl-G"},
-      {2, wxID_SEPARATOR, L""},
-      {2, ID_CONVERT_EPS_PNG, L"convert(EPS->PNG) \tCtrl-Shift-P"},
-      {3, ID_VERSION, L"バージョン情報 \tF1"},
+      {3, ID_JPEG2EPS, L"jpeg2eps \tCtrl-J"},
+      {3, ID_CONVERT_JPG_EPS2, L"convert(jpg:EPS2) \tCtrl-Shift-J"},
+      {3, wxID_SEPARATOR, L""},
+      {3, ID_CONVERT_RLE_EPS2, L"convert(RLE:EPS2) \tCtrl-P"},
+      {3, ID_CONVERT_LZW_EPS2, L"convert(LZW:EPS2) \tCtrl-G"},
+      {3, wxID_SEPARATOR, L""},
+      {3, ID_CONVERT_EPS_PNG, L"convert(EPS->PNG) \tCtrl-Shift-P"},
+      {4, ID_VERSION, L"バージョン情報 \tF1"},
   };
-  size_t position[4] = {0, 0, 0, 0};
+  size_t position[5] = {0, 0, 0, 0, 0};
+  // The command menu: each command of a first start, the default one first and checked,
+  // Ctrl-1 … for them, then the export and import.
+  wxMenu* commands = bar->GetMenu(2);
+  const std::vector<NamedCommand> ready = ReadyCommands();
+  std::vector<wxString> names{L"標準"};
+  for (const NamedCommand& c : ready) names.push_back(c.name);
+  ASSERT_EQ(commands->GetMenuItemCount(), names.size() + 3);
+  for (size_t i = 0; i < names.size(); ++i) {
+    wxMenuItem* got = commands->FindItemByPosition(position[2]++);
+    EXPECT_EQ(got->GetId(), ID_COMMAND_FIRST + static_cast<int>(i));
+    EXPECT_EQ(got->GetKind(), wxITEM_RADIO);
+    EXPECT_EQ(got->IsChecked(), i == 0);
+    EXPECT_TRUE(got->GetItemLabel().StartsWith(names[i])) << got->GetItemLabel();
+    EXPECT_TRUE(got->GetItemLabel().EndsWith(wxString::Format(" \tCtrl-%zu", i + 1)));
+  }
+  EXPECT_TRUE(commands->FindItemByPosition(position[2]++)->IsSeparator());
+  for (const auto& [id, label] :
+       {std::pair<int, const wchar_t*>{ID_EXPORT_COMMANDS, L"コマンドを書き出す… \tCtrl-Shift-X"},
+        {ID_IMPORT_COMMANDS, L"コマンドを読み込む… \tCtrl-Shift-O"}}) {
+    wxMenuItem* got = commands->FindItemByPosition(position[2]++);
+    EXPECT_EQ(got->GetId(), id);
+    EXPECT_EQ(got->GetItemLabel(), wxString(label));
+  }
   for (const Item& item : items) {
     wxMenu* menu = bar->GetMenu(item.menu);
     ASSERT_LT(position[item.menu], menu->GetMenuItemCount());
@@ -114,7 +138,7 @@ TEST_F(MainFrame, MenusCarryEveryItemLabelAndAccelerator) {
     EXPECT_EQ(got->GetHelp(),
               item.id == ID_VERSION ? wxString(L"バージョン情報の表示") : wxString());
   }
-  for (size_t m = 0; m < 4; ++m) EXPECT_EQ(bar->GetMenu(m)->GetMenuItemCount(), position[m]);
+  for (size_t m = 0; m < 5; ++m) EXPECT_EQ(bar->GetMenu(m)->GetMenuItemCount(), position[m]);
 }
 
 TEST_F(MainFrame, HighlightedItemsShowTheirHelpTextOnly) {
