@@ -22,6 +22,7 @@ RunRecipe vaVorUriri::RunCommandRecipe() const {
   };
   recipe.closingStatus = [](int rows, int) { return wxString::Format(wxS("Run %d files."), rows); };
   recipe.jobs = EffectiveJobs(settings.jobs, wxThread::GetCPUCount());
+  recipe.configuredProgram = true;
   recipe.skipUpToDate = settings.SkipsUpToDate();
   return recipe;
 }

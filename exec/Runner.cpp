@@ -211,7 +211,7 @@ void Runner::FinishRow(Slot& slot) {
   Log(row, wxString(L"終了"));
   if (!end.started) {
     wxString line(L"プログラムを起動できませんでした．");
-    if (end.programMissing && !m_toldMissing) {
+    if (end.programMissing && m_recipe.configuredProgram && !m_toldMissing) {
       m_toldMissing = true;
       line += MissingProgramHint(FromFileNameBytes(slot.job.cmd.argv[0]));
     }

@@ -53,6 +53,7 @@ TEST(SystemMessage, AMissingProgramIsNamedOnceWithWhereItIsSet) {
   }
   RunRecipe recipe;
   recipe.extension = "dvi";
+  recipe.configuredProgram = true;
   recipe.jobFor = [&](const wxString& name, const std::function<void(const wxString&)>&) {
     RowJob job;
     job.cmd.argv = {FileNameBytes(program), FileNameBytes(name)};
