@@ -226,7 +226,9 @@ std::unique_ptr<wxFileConfig> OpenSettingsStore(const wxString& path, bool* keep
         L"設定ファイル %s "
         L"を読めません．（%s）既定の設定を使い，終了時にもこのファイルは書き換えません．",
         path, SystemReason(error));
-    if (keepFile) *keepFile = true;
+    // A file that is there but may not be read would be replaced unseen; anything that is
+    // not a regular file is left alone by the save anyway, which then says so.
+    if (keepFile) *keepFile = error == EACCES || error == EPERM;
   }
   if (bytes && bytes->size() > kMaxSettingsBytes) {
     wxLogWarning(

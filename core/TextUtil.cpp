@@ -139,18 +139,20 @@ std::string ListFileLine(const wxString& path, bool* lossy, bool* escaped) {
 }
 
 namespace {
-// The bytes with each one that `text` keeps as itself (TextKeepingBytes) as "\xHH", and each
-// character that no log can show (a NUL, U+FFFD for what UTF-16 could not give) as such.
+// The line's bytes as UTF-8, with each byte that is no UTF-8 character (Utf8CharLength) and
+// each NUL, which no log can show, as "\xHH".
 wxString ShownLine(const std::string& bytes) {
+  // Byte by byte, not over the text: on Windows a character beyond the BMP is two units.
   wxString shown;
-  for (const wxUniChar c : TextKeepingBytes(bytes)) {
-    const wxUint32 code = c.GetValue();
-    if (code >= 0x100000 && code <= 0x1000FF)
-      shown += wxString::Format(wxS("\\x%02X"), code & 0xFF);
-    else if (code == 0)
-      shown += wxS("\\x00");
-    else
-      shown += c;
+  for (size_t at = 0; at < bytes.size();) {
+    const size_t length = Utf8CharLength(bytes, at);
+    if (length == 0 || bytes[at] == '\0') {
+      shown += wxString::Format(wxS("\\x%02X"), static_cast<unsigned char>(bytes[at]));
+      ++at;
+      continue;
+    }
+    shown += wxString::FromUTF8(bytes.data() + at, length);
+    at += length;
   }
   return shown;
 }

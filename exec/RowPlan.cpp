@@ -142,6 +142,7 @@ RunRecipe RunCommandRecipe(const ExecSettings& settings) {
     return job;
   };
   recipe.timeLimit = settings.time_limit;
+  recipe.configuredProgram = true;
   recipe.closingStatus = [](int rows, int) { return wxString::Format(wxS("Run %d files."), rows); };
   recipe.jobs = EffectiveJobs(settings.jobs, wxThread::GetCPUCount());
   recipe.skipUpToDate = settings.SkipsUpToDate();

@@ -58,6 +58,9 @@ struct RunRecipe {
   /// Seconds one step may run before it is ended as Stop ends it (the row: TimedOut); 0: none.
   int timeLimit = 0;
   bool skipUpToDate = false;
+  /// The program is the configured command's (Ctrl-R): when it is missing, the run's first
+  /// row that could not start it says so and where it is set (MissingProgramHint).
+  bool configuredProgram = false;
   /// Rows (their paths as listed) whose last run did not succeed: never up to date.
   std::set<wxString> unfinished;
   /// The same files by what they are (UnfinishedFiles): a row that reaches one of them by

@@ -255,7 +255,7 @@ bool Runner::FinishStep(Slot& slot) {
     result.outcome = RowOutcome::TimedOut;
   } else if (!end.started) {
     wxString line(L"プログラムを起動できませんでした．");
-    if (end.programMissing && !m_toldMissing) {
+    if (end.programMissing && m_recipe.configuredProgram && !m_toldMissing) {
       m_toldMissing = true;
       line += MissingProgramHint(FromFileNameBytes(slot.Command().argv[0]));
     }

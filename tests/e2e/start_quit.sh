@@ -166,8 +166,10 @@ start nosuch.dvi
 [ "$(geometry)" = "230 140 640 420" ] || fail "second start at '$(geometry)', expected '230 140 640 420'"
 quit
 [ -s "$work/stdout.txt" ] && fail "kelvane printed: $(cat "$work/stdout.txt")"
-expect_ini "${edited[@]}" col_result_width=80 jobs=1 skip_up_to_date=0 made_ext= notify_after=10 \
-  folder_own_extension=0
+# The blanks typed around output_pipe are its value (the program gets " -o "): Kelvane keeps
+# them and writes such a value in double quotes, which reads back the same.
+expect_ini "${edited[@]/#output_pipe= -o /output_pipe=\" -o \"}" col_result_width=80 jobs=1 \
+  skip_up_to_date=0 made_ext= notify_after=10 folder_own_extension=0
 
 answer() {  # what the dialog is (for messages), text to type
   await_dialog "$1"

@@ -5,6 +5,7 @@
 
 #include "core/TextUtil.h"
 #include "settings/ExecDialog.h"
+#include "exec/Runner.h"
 #include "support/GuiSupport.h"
 #include "support/Platform.h"
 #include "tools/RuleDvi.h"
@@ -224,7 +225,8 @@ TEST_F(RunCommand, AProgramThatFailsOrIsMissingIsReportedAndTheRunGoesOn) {
   const Case cases[] = {
       {"kelvane-no-such-program",
        {"kelvane-no-such-program: No such file or directory", L"終了",
-        L"プログラムを起動できませんでした．"}},
+        // The first row of the run says, once, that the program is missing and where it is set.
+        L"プログラムを起動できませんでした．" + MissingProgramHint("kelvane-no-such-program")}},
       {TestTool("fail-loudly"),
        {"made 50% of 50%.dvi", "cannot finish 50%.dvi: 100% broken", L"終了",
         L"終了コード 3 でエラー終了しました．"}},

@@ -55,6 +55,7 @@ TEST(SystemMessage, AMissingProgramIsNamedOnceWithWhereItIsSet) {
   }
   RunRecipe recipe;
   recipe.extension = "dvi";
+  recipe.configuredProgram = true;
   recipe.jobFor = [&](const wxString& /*folder*/, const wxString& name,
                       const std::function<void(const wxString&)>&) {
     RowJob job;

@@ -73,8 +73,9 @@ TEST(TextEncoding, EachFileIsReadInTheEncodingItWasWrittenIn) {
                    "b\0c",
                    9),
        &cp932, TextEncoding::Utf16Le, L"a\uFFFDb\uFFFD", false},
-      {"neither UTF-8 nor CP932", "\x93\xFA\xFF", &cp932, TextEncoding::System,
-       L"\U00100093\U001000FA\U001000FF", false},
+      // 93 FF: FF cannot follow a lead byte (alone, Windows' CP932 reads it as a character).
+      {"neither UTF-8 nor CP932", "\x93\xFA\x93\xFF", &cp932, TextEncoding::System,
+       L"\U00100093\U001000FA\U00100093\U001000FF", false},
       // One byte, one character: every UTF-8 sequence is also three accented letters there.
       {"UTF-8 e-acute, one-byte code page", Utf8Of(L"caf\u00e9"), &cp1252, TextEncoding::Utf8,
        L"caf\u00e9", true},
