@@ -140,6 +140,7 @@ StartupSettings ReadStartupSettings(const wxConfigBase& config) {
   s.exec.made_ext = Read(config, keys::kMadeExt);
   s.exec.notify_after = Read(config, keys::kNotifyAfter);
   s.exec.folder_own_extension = Read(config, keys::kFolderOwnExtension) != 0;
+  s.exec.watch_folders = Read(config, keys::kWatchFolders) != 0;
   return s;
 }
 
@@ -159,6 +160,7 @@ void WriteStartupSettings(wxConfigBase& config, const StartupSettings& s) {
   Write(config, keys::kMadeExt, s.exec.made_ext);
   Write(config, keys::kNotifyAfter, s.exec.notify_after);
   Write(config, keys::kFolderOwnExtension, s.exec.folder_own_extension ? 1 : 0);
+  Write(config, keys::kWatchFolders, s.exec.watch_folders ? 1 : 0);
 }
 
 bool FlushSettingsStore(wxFileConfig& config, const wxString& path, wxString* reason) {

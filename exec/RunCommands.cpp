@@ -44,6 +44,38 @@ void vaVorUriri::OnContinue(wxCommandEvent& WXUNUSED(event)) {
   RunRows(command, std::move(recipe), &rows);
 }
 
+void vaVorUriri::OnWatch(wxCommandEvent& WXUNUSED(event)) {
+  if (const auto missing = MissingProgramMessage(m_execSettings)) return LogLine(this, *missing);
+  const ExecSettings& s = m_execSettings;
+  // The first run takes only what is not up to date: by the outputs' time stamps where the
+  // command names an output, else the rows a continued run would take.
+  RunRecipe first = RunCommandRecipe();
+  first.skipUpToDate = !s.SkipOutputExt().empty();
+  RunRecipe again = RunCommandRecipe();
+  again.skipUpToDate = false;  // a changed file runs, whatever its output's time stamp says
+  std::vector<long> firstRows;
+  if (first.skipUpToDate) {
+    for (long row = 0; row < m_fileList->Rows().Count(); ++row) firstRows.push_back(row);
+  } else {
+    firstRows = RowsToContinue(m_fileList->Rows());
+  }
+  WatchFilter filter;
+  filter.extension = s.extension.Lower();
+  for (const wxString& ext : {s.output_ext, s.made_ext})
+    if (!ext.empty()) filter.outputExts.push_back(ext.Lower());
+  const int jobs = first.jobs;
+  auto start = [this, first, again](const std::vector<long>& rows, bool isFirst) {
+    auto session = m_runs.StartRun(this, m_fileList, ID_RUN, isFirst ? first : again,
+                                   m_runTimings, &rows);
+    if (isFirst) session->SetEndNotice(m_execSettings.notify_after, endNotice);
+    return session;
+  };
+  StartBusy(std::make_unique<WatchSession>(
+      this, m_fileList, m_startFolder, std::move(filter),
+      s.watch_folders ? m_addedFolders : std::vector<WatchedFolder>(), firstRows, jobs,
+      std::move(start), m_watchTiming));
+}
+
 void vaVorUriri::OnDryRun(wxCommandEvent& WXUNUSED(event)) {
   if (const auto missing = MissingProgramMessage(m_execSettings)) return LogLine(this, *missing);
   LogDryRun(this, m_fileList->Rows(), RunCommandRecipe());

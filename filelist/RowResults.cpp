@@ -20,6 +20,8 @@ wxString ResultText(const RowResult& r) {
       return L"未実行";
     case RowOutcome::Running:
       return L"実行中";
+    case RowOutcome::Missing:
+      return L"見つからない";
   }
   return wxString();
 }
@@ -35,7 +37,7 @@ bool IsFailure(const RowResult& r) {
 
 bool IsUnfinished(const RowResult& r) {
   return IsFailure(r) || r.outcome == RowOutcome::Stopped || r.outcome == RowOutcome::NotRun ||
-         r.outcome == RowOutcome::Running;
+         r.outcome == RowOutcome::Running || r.outcome == RowOutcome::Missing;
 }
 
 bool NeedsRun(const RowResult& r) {

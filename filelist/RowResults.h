@@ -13,6 +13,7 @@ enum class RowOutcome {
   Stopped,      ///< ended by Stop while it ran
   NotRun,       ///< never started: the run was stopped before it came to the row
   Running,      ///< its program runs now: a run goes on
+  Missing,      ///< its file went away while watched (see exec/WatchEngine.h)
 };
 
 struct RowResult {
@@ -21,7 +22,7 @@ struct RowResult {
 };
 
 /// "成功", "失敗 %d", "シグナル %d", "起動失敗", "スキップ", "中止", "未実行", "実行中",
-/// or empty for None.
+/// "見つからない", or empty for None.
 wxString ResultText(const RowResult& result);
 
 /// True for the texts of Failed, Signalled and StartFailed.
@@ -30,8 +31,8 @@ bool IsFailureText(const wxString& text);
 /// True for Failed, Signalled and StartFailed.
 bool IsFailure(const RowResult& result);
 
-/// True when the row's job is not done: a failure, a stop, never started, or left running
-/// (a window that went during a run).
+/// True when the row's job is not done: a failure, a stop, never started, left running
+/// (a window that went during a run), or its file gone.
 bool IsUnfinished(const RowResult& result);
 
 /// True when a continued run takes the row: every row but those that succeeded or were

@@ -19,6 +19,9 @@ struct ExecSettings {
   int notify_after = 10;
   /// Folder adds, and the folders Kelvane is given, take only files of `extension`.
   bool folder_own_extension = false;
+  /// While watching, the folders added with their files (and those under them) are
+  /// watched too: a new file of `extension` becomes a row and runs.
+  bool watch_folders = false;
 
   /// The extension of the output the up-to-date skip looks at; empty when there is none.
   wxString SkipOutputExt() const { return made_ext.empty() ? output_ext : made_ext; }
@@ -31,7 +34,8 @@ struct ExecSettings {
     return exec == o.exec && option == o.option && extension == o.extension &&
            output_ext == o.output_ext && output_pipe == o.output_pipe && jobs == o.jobs &&
            skip_up_to_date == o.skip_up_to_date && made_ext == o.made_ext &&
-           notify_after == o.notify_after && folder_own_extension == o.folder_own_extension;
+           notify_after == o.notify_after && folder_own_extension == o.folder_own_extension &&
+           watch_folders == o.watch_folders;
   }
 };
 

@@ -120,7 +120,7 @@ quit
 defaults=(position_x=100 position_y=100 size_x=480 size_y=480
   col_file_width=380 col_ext_width=50 col_filter_width=150 col_result_width=80
   exec=dvipdfm option= extension=dvi output_ext= output_pipe= jobs=1 skip_up_to_date=0 made_ext= notify_after=10
-  folder_own_extension=0)
+  folder_own_extension=0 watch_folders=0)
 expect_ini "${defaults[@]}"
 
 # SIGTERM, SIGINT and SIGHUP (a logout, `kill`) end Kelvane as Ctrl-Q does: settings saved,
@@ -152,7 +152,7 @@ start nosuch.dvi
 quit
 [ -s "$work/stdout.txt" ] && fail "kelvane printed: $(cat "$work/stdout.txt")"
 expect_ini "${edited[@]}" col_result_width=80 jobs=1 skip_up_to_date=0 made_ext= notify_after=10 \
-  folder_own_extension=0
+  folder_own_extension=0 watch_folders=0
 
 answer() {  # what the dialog is (for messages), text to type
   await_dialog "$1"
