@@ -73,7 +73,10 @@ class Watch : public FrameTest {
     const int before = Runs(name);
     Write(name);
     ASSERT_TRUE(WaitRuns(name, before + 1)) << name << " never ran again";
-    ASSERT_TRUE(PumpUntil([&] { return !RowResultIs(name, L"実行中"); }, 60.0));
+    // Its run has ended and the watch shows itself again.
+    ASSERT_TRUE(PumpUntil(
+        [&] { return RowResultIs(name, L"成功") && Status().StartsWith(L"監視中"); }, 60.0))
+        << Status();
   }
   long RowOf(const wxString& name) const {
     const auto paths = Column(List(), kColPath);
