@@ -46,6 +46,7 @@ wxBEGIN_EVENT_TABLE(vaVorUriri, wxFrame)
   EVT_MENU(ID_CONTINUE, vaVorUriri::OnContinue)
   EVT_MENU(ID_EXPORT_JOBS, vaVorUriri::OnExportJobs)
   EVT_MENU(ID_READ_JOBLOG, vaVorUriri::OnReadJobLog)
+  EVT_MENU(ID_WATCH, vaVorUriri::OnWatch)
   EVT_MENU(ID_SHOW_OUTPUT, vaVorUriri::OnShowOutput)
   EVT_MENU(ID_SORT_BY_NAME, vaVorUriri::OnSortByName)
   EVT_MENU(ID_SORT_BY_INSERTION, vaVorUriri::OnSortByInsertion)
@@ -230,6 +231,7 @@ void vaVorUriri::CreateMenus() {
   list->AppendSeparator();
   list->Append(ID_RUN, L"実行 \tCtrl-R", wxString());
   list->Append(ID_CONTINUE, L"続きから実行 \tCtrl-Shift-R", wxString());
+  list->Append(ID_WATCH, L"変更を監視して実行 \tCtrl-W", wxString());
   list->Append(ID_EXEC_SETTINGS, L"実行コマンドの設定 \tCtrl-E", wxString());
   list->AppendSeparator();
   list->Append(ID_DRY_RUN, L"実行内容の確認 \tCtrl-K", wxString());
@@ -265,7 +267,7 @@ bool vaVorUriri::CommandAllowed(int id) const {
   if (id == ID_STOP) return IsRunning();
   // During a run the rows, the settings and the working folder belong to it: only what
   // leaves them alone can be given (quitting stops the run first).
-  if (IsRunning()) return id == wxID_EXIT;
+  if (IsRunning()) return id == wxID_EXIT || m_busy.Allows(id);
   switch (id) {
     case ID_UNDO:
       return CanUndo();

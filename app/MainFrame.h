@@ -23,6 +23,7 @@
 #include "core/BusyWork.h"
 #include "exec/RowOutputView.h"
 #include "exec/RunHistory.h"
+#include "exec/WatchSession.h"
 #include "filelist/FolderAdd.h"
 #include "filelist/ListUndo.h"
 #include "settings/ExecSettings.h"
@@ -78,6 +79,8 @@ class vaVorUriri : public wxFrame {
   /// How long a stopped program has before it is killed, and how long pipes kept open by
   /// what a program left running may hold its row; tests shorten them.
   void SetRunTimings(const ProgramTimings& timings) { m_runTimings = timings; }
+  /// How long a watched file settles before its row runs again; tests shorten it.
+  void SetWatchTiming(const WatchTiming& timing) { m_watchTiming = timing; }
 
   /// Whether "元に戻す" can act: a step is remembered and no run goes on.
   bool CanUndo() const;
@@ -146,6 +149,9 @@ class vaVorUriri : public wxFrame {
   void OnDryRun(wxCommandEvent& event);
   /// Runs again the rows the last run left undone, with that run's recipe.
   void OnContinue(wxCommandEvent& event);
+  /// Runs what is not up to date, then keeps the listed files' outputs fresh until Stop
+  /// (exec/WatchSession.h).
+  void OnWatch(wxCommandEvent& event);
   /// Shows the focused row's own lines of the last run in the output window.
   void OnShowOutput(wxCommandEvent& event);
   void OnStop(wxCommandEvent& event);
@@ -195,6 +201,7 @@ class vaVorUriri : public wxFrame {
   wxString m_pendingJobLog;  ///< a joblog to read once the list is free (ReadJobLogWhenIdle)
   CommandConditions m_shownConditions;  ///< those the menu items show
   ProgramTimings m_runTimings;
+  WatchTiming m_watchTiming;
   wxTimer m_signalCheck;
 
   std::unique_ptr<wxFileConfig> m_config;
@@ -216,6 +223,9 @@ class vaVorUriri : public wxFrame {
   std::vector<KeyBinding> m_menuKeys;  ///< the menus' accelerators
   UndoHistory m_undo;
   RunHistory m_runs;
+  /// The folders added with their files since the list was last cleared; watched for new
+  /// files when the settings say so.
+  std::vector<WatchedFolder> m_addedFolders;
   EndNotice m_endNotice;
   LaterStarts m_laterStarts;  ///< last: its listener goes first
 

@@ -369,6 +369,7 @@ StartupSettings ReadStartupSettings(const wxConfigBase& config) {
   s.exec.skip_up_to_date = Read(config, keys::kSkipUpToDate) != 0;
   s.exec.notify_after = Read(config, keys::kNotifyAfter);
   s.exec.folder_own_extension = Read(config, keys::kFolderOwnExtension) != 0;
+  s.exec.watch_folders = Read(config, keys::kWatchFolders) != 0;
   s.commands = ReadNamedCommands(config, s.exec);
   return s;
 }
@@ -384,6 +385,7 @@ void WriteStartupSettings(wxConfigBase& config, const StartupSettings& s) {
   Write(config, keys::kSkipUpToDate, s.exec.skip_up_to_date ? 1 : 0);
   Write(config, keys::kNotifyAfter, s.exec.notify_after);
   Write(config, keys::kFolderOwnExtension, s.exec.folder_own_extension ? 1 : 0);
+  Write(config, keys::kWatchFolders, s.exec.watch_folders ? 1 : 0);
   WriteCommandGroups(config, s.commands);
 }
 

@@ -18,6 +18,8 @@ class BusyWork {
   /// Shows what the work reported. Once it has ended, says so, gives the list back and
   /// returns true: the work is done and can go.
   virtual bool Update() = 0;
+  /// Whether the menu command `id` may be given meanwhile (Stop and quit always may).
+  virtual bool Allows(int WXUNUSED(id)) const { return false; }
 };
 
 /// The busy work a window has, and how many of its reports wait to be shown. Each report is
@@ -32,6 +34,8 @@ class BusySlot {
     m_reports = 0;
   }
   bool Busy() const { return m_work != nullptr; }
+  /// Whether the work that goes on lets the menu command `id` be given.
+  bool Allows(int id) const { return m_work && m_work->Allows(id); }
   /// Asks the work, if any, to stop.
   void RequestStop() {
     if (m_work) m_work->RequestStop();

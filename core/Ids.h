@@ -41,4 +41,5 @@ enum {
   // The items of the command menu, one per named command in list order.
   ID_COMMAND_FIRST = 200,
   ID_COMMAND_LAST = 455,
+  ID_WATCH = 34,
 };

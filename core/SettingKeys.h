@@ -55,6 +55,8 @@ inline const wxString kStepOptionPrefix = wxS("option_");
 // Folder adds and the folders Kelvane is given (command line, later start, Open With) take
 // only the files of the command's extension (1), or every file (0).
 inline const Setting<int> kFolderOwnExtension{wxS("folder_own_extension"), 0};
+// While watching, the folders added with their files are watched for new files too (1).
+inline const Setting<int> kWatchFolders{wxS("watch_folders"), 0};
 // The folder of the list last saved or opened (empty: the start-up folder).
 inline const Setting<wxString> kListFolder{wxS("list_folder"), wxString()};
 // A run this many seconds long or longer ends with a desktop notice (negative: never).

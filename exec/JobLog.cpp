@@ -115,6 +115,7 @@ std::optional<std::pair<int, int>> JobLogStatus(const RowResult& result) {
     case RowOutcome::None:
     case RowOutcome::NotRun:
     case RowOutcome::Running:
+    case RowOutcome::Missing:
       return std::nullopt;
   }
   return std::nullopt;

@@ -2,6 +2,8 @@
 // a run.
 #include <wx/thread.h>
 
+#include <set>
+
 #include "app/MainFrame.h"
 #include "core/Messages.h"
 #include "exec/CommandLine.h"
@@ -48,6 +50,47 @@ void vaVorUriri::OnContinue(wxCommandEvent& WXUNUSED(event)) {
   if (command == ID_RUN && RefusedForClashes(this, m_fileList->Rows(), &rows, m_execSettings))
     return;
   RunRows(command, std::move(recipe), &rows);
+}
+
+void vaVorUriri::OnWatch(wxCommandEvent& WXUNUSED(event)) {
+  if (const auto missing = MissingProgramMessage(m_execSettings)) return LogLine(this, *missing);
+  if (RefusedForClashes(this, m_fileList->Rows(), nullptr, m_execSettings)) return;
+  const ExecSettings& s = m_execSettings;
+  // The first run takes only what is not up to date: by the outputs' time stamps where the
+  // command names an output, else the rows a continued run would take.
+  RunRecipe first = RunCommandRecipe();
+  first.skipUpToDate = !s.SkipOutputExt().empty();
+  RunRecipe again = RunCommandRecipe();
+  again.skipUpToDate = false;  // a changed file runs, whatever its output's time stamp says
+  std::vector<long> firstRows;
+  if (first.skipUpToDate) {
+    for (long row = 0; row < m_fileList->Rows().Count(); ++row) firstRows.push_back(row);
+  } else {
+    firstRows = RowsToContinue(m_fileList->Rows());
+  }
+  WatchFilter filter;
+  filter.extension = s.extension.Lower();
+  for (const wxString& ext : {s.output_ext, s.made_ext})
+    if (!ext.empty()) filter.outputExts.push_back(ext.Lower());
+  // The output folder, for every folder of the list when it is relative to each.
+  if (!s.output_dir.empty()) {
+    std::set<wxString> folders;
+    for (long row = 0; row < m_fileList->Rows().Count(); ++row)
+      if (const auto parts = SplitRowPath(m_fileList->Rows().GetRowPath(row)))
+        folders.insert(AbsoluteAsGiven(s.output_dir, parts->folder));
+    filter.outputFolders.assign(folders.begin(), folders.end());
+  }
+  const int jobs = first.jobs;
+  auto start = [this, first, again](const std::vector<long>& rows, bool isFirst) {
+    auto session = m_runs.StartRun(this, m_fileList, ID_RUN, isFirst ? first : again,
+                                   m_runTimings, &rows);
+    if (isFirst) session->SetEndNotice(m_execSettings.notify_after, endNotice);
+    return session;
+  };
+  StartBusy(std::make_unique<WatchSession>(
+      this, m_fileList, m_startFolder, std::move(filter),
+      s.watch_folders ? m_addedFolders : std::vector<WatchedFolder>(), firstRows, jobs,
+      std::move(start), m_watchTiming));
 }
 
 void vaVorUriri::OnDryRun(wxCommandEvent& WXUNUSED(event)) {

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include <algorithm>
+
 #include "app/MainFrame.h"
 #include "app/Settings.h"
 #include "core/FileOps.h"
@@ -69,6 +71,9 @@ void vaVorUriri::AddChosenFolder(FolderAddSession::Depth depth) {
   if (!wxDir(*folder).IsOpened()) return;
   StartBusy(std::make_unique<FolderAddSession>(this, m_fileList, m_undo, *folder, depth,
                                                m_execSettings.FolderExtension()));
+  const WatchedFolder added{*folder, depth == FolderAddSession::Depth::Tree};
+  if (std::find(m_addedFolders.begin(), m_addedFolders.end(), added) == m_addedFolders.end())
+    m_addedFolders.push_back(added);
 }
 
 void vaVorUriri::AddStartPaths(std::vector<wxString> paths) {

@@ -48,6 +48,7 @@ void vaVorUriri::OnClearList(wxCommandEvent& WXUNUSED(event)) {
     const UndoStep step = ListChange();
     count = m_fileList->Rows().Clear();
   }
+  m_addedFolders.clear();
   LogAndShow(this, ClearedMessage(static_cast<int>(count)));
 }
 

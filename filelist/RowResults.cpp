@@ -23,6 +23,8 @@ wxString OutcomeText(const RowResult& r) {
       return L"実行中";
     case RowOutcome::TimedOut:
       return L"時間切れ";
+    case RowOutcome::Missing:
+      return L"見つからない";
   }
   return wxString();
 }
@@ -46,7 +48,7 @@ bool IsFailure(const RowResult& r) {
 
 bool IsUnfinished(const RowResult& r) {
   return IsFailure(r) || r.outcome == RowOutcome::Stopped || r.outcome == RowOutcome::NotRun ||
-         r.outcome == RowOutcome::Running;
+         r.outcome == RowOutcome::Running || r.outcome == RowOutcome::Missing;
 }
 
 bool NeedsRun(const RowResult& r) {

@@ -14,6 +14,7 @@ enum class RowOutcome {
   NotRun,       ///< never started: the run was stopped before it came to the row
   Running,      ///< its program runs now: a run goes on
   TimedOut,     ///< a step ran longer than the command's time limit and was ended
+  Missing,      ///< its file went away while watched (see exec/WatchEngine.h)
 };
 
 struct RowResult {
@@ -25,8 +26,8 @@ struct RowResult {
 };
 
 /// "成功", "失敗 %d", "シグナル %d", "起動失敗", "スキップ", "中止", "未実行", "実行中",
-/// "時間切れ", or empty for None; a result of one of several steps ends in "（step/steps）"
-/// (「失敗 1（2/2）」).
+/// "時間切れ", "見つからない", or empty for None; a result of one of several steps ends in
+/// "（step/steps）" (「失敗 1（2/2）」).
 wxString ResultText(const RowResult& result);
 
 /// True for the texts of Failed, Signalled, StartFailed and TimedOut.
@@ -35,8 +36,8 @@ bool IsFailureText(const wxString& text);
 /// True for Failed, Signalled, StartFailed and TimedOut.
 bool IsFailure(const RowResult& result);
 
-/// True when the row's job is not done: a failure, a stop, never started, or left running
-/// (a window that went during a run).
+/// True when the row's job is not done: a failure, a stop, never started, left running
+/// (a window that went during a run), or its file gone.
 bool IsUnfinished(const RowResult& result);
 
 /// True when a continued run takes the row: every row but those that succeeded or were

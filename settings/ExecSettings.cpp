@@ -15,6 +15,7 @@ ExecSettings WithGlobalsOf(ExecSettings command, const ExecSettings& globals) {
   command.skip_up_to_date = globals.skip_up_to_date;
   command.notify_after = globals.notify_after;
   command.folder_own_extension = globals.folder_own_extension;
+  command.watch_folders = globals.watch_folders;
   return command;
 }
 

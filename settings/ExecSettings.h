@@ -34,6 +34,9 @@ struct ExecSettings {
   int time_limit = 0;
   /// Steps 2, 3, ...: each runs in the file's folder after the one before succeeded.
   std::vector<ExecStep> more_steps = {};
+  /// While watching, the folders added with their files (and those under them) are
+  /// watched too: a new file of `extension` becomes a row and runs.
+  bool watch_folders = false;
 
   /// The extension of the output the up-to-date skip looks at; empty when there is none.
   wxString SkipOutputExt() const { return made_ext.empty() ? output_ext : made_ext; }
@@ -47,7 +50,8 @@ struct ExecSettings {
            output_ext == o.output_ext && output_pipe == o.output_pipe && jobs == o.jobs &&
            skip_up_to_date == o.skip_up_to_date && made_ext == o.made_ext &&
            notify_after == o.notify_after && folder_own_extension == o.folder_own_extension &&
-           output_dir == o.output_dir && time_limit == o.time_limit && more_steps == o.more_steps;
+           output_dir == o.output_dir && time_limit == o.time_limit && more_steps == o.more_steps &&
+           watch_folders == o.watch_folders;
   }
 };
 

@@ -120,7 +120,7 @@ quit
 defaults=(position_x=100 position_y=100 size_x=480 size_y=480
   col_file_width=380 col_ext_width=50 col_filter_width=150 col_result_width=80
   exec=dvipdfm option= extension=dvi output_ext= output_pipe= jobs=1 skip_up_to_date=0 made_ext= notify_after=10
-  folder_own_extension=0
+  folder_own_extension=0 watch_folders=0
   # A first start's ready commands, each a group after the default one (see README).
   "[command_2]" "name=DVI → PDF (dvipdfmx)" exec=dvipdfmx option= extension=dvi output_ext=
   output_pipe= made_ext=pdf
@@ -169,7 +169,8 @@ quit
 # The blanks typed around output_pipe are its value (the program gets " -o "): Kelvane keeps
 # them and writes such a value in double quotes, which reads back the same.
 expect_ini "${edited[@]/#output_pipe= -o /output_pipe=\" -o \"}" col_result_width=80 jobs=1 \
-  skip_up_to_date=0 made_ext= notify_after=10 folder_own_extension=0
+  skip_up_to_date=0 made_ext= notify_after=10 folder_own_extension=0 \
+  watch_folders=0
 
 answer() {  # what the dialog is (for messages), text to type
   await_dialog "$1"

@@ -98,6 +98,7 @@ TEST_F(Keys, EveryMenuCommandHasARoutedKey) {
       {ctrl, 'C', ID_COPY},
       {ctrl, 'R', ID_RUN},
       {shift, 'R', ID_CONTINUE},
+      {ctrl, 'W', ID_WATCH},
       {ctrl, 'E', ID_EXEC_SETTINGS},
       {ctrl, 'K', ID_DRY_RUN},
       {shift, 'F', ID_KEEP_FAILED},

@@ -83,6 +83,7 @@ TEST_F(MainFrame, MenusCarryEveryItemLabelAndAccelerator) {
       {1, wxID_SEPARATOR, L""},
       {1, ID_RUN, L"実行 \tCtrl-R"},
       {1, ID_CONTINUE, L"続きから実行 \tCtrl-Shift-R"},
+      {1, ID_WATCH, L"変更を監視して実行 \tCtrl-W"},
       {1, ID_EXEC_SETTINGS, L"実行コマンドの設定 \tCtrl-E"},
       {1, wxID_SEPARATOR, L""},
       {1, ID_DRY_RUN, L"実行内容の確認 \tCtrl-K"},

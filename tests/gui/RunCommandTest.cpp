@@ -28,14 +28,7 @@ std::ostream& operator<<(std::ostream& os, const Record& r) {
 
 // What tests/tools/record-args wrote: per run, its folder, argument count and arguments.
 std::vector<Record> ReadRecords(const wxString& path) {
-  const std::string bytes = ReadBytes(path);
-  std::vector<std::string> fields;
-  for (size_t start = 0; start < bytes.size();) {
-    const size_t end = bytes.find('\0', start);
-    if (end == std::string::npos) break;
-    fields.push_back(bytes.substr(start, end - start));
-    start = end + 1;
-  }
+  const std::vector<std::string> fields = NulFields(ReadBytes(path));
   std::vector<Record> records;
   for (size_t i = 0; i + 1 < fields.size();) {
     Record r{fields[i], {}};

@@ -141,6 +141,8 @@ TEST(FileRows, KeepFailedKeepsEveryRowNotDoneAndContinueTakesThemAndTheNewOnes) 
       {"/a/none", {RowOutcome::None, 0}, L"", false, true},
       // A row a run left while its program ran (the window went meanwhile).
       {"/a/running", {RowOutcome::Running, 0}, L"実行中", true, true},
+      // A watched row whose file went away.
+      {"/a/gone", {RowOutcome::Missing, 0}, L"見つからない", true, true},
   };
   std::vector<wxString> paths, kept, keptTexts;
   for (const Case& c : cases) paths.push_back(c.path);

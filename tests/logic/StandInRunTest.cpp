@@ -18,16 +18,7 @@ namespace {
 using Args = std::vector<std::string>;
 
 // The recording's fields: folder, argument count, arguments, each ended by a NUL byte.
-std::vector<std::string> Fields(const std::string& bytes) {
-  std::vector<std::string> fields;
-  for (size_t start = 0; start < bytes.size();) {
-    const size_t end = bytes.find('\0', start);
-    if (end == std::string::npos) break;
-    fields.push_back(bytes.substr(start, end - start));
-    start = end + 1;
-  }
-  return fields;
-}
+std::vector<std::string> Fields(const std::string& bytes) { return NulFields(bytes); }
 
 std::string U8(const wchar_t* text) { return FileNameBytes(wxString(text)); }
 

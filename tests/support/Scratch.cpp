@@ -118,3 +118,14 @@ SmallTmpfs::~SmallTmpfs() {
   if (m_ok) umount2(m_folder.c_str(), MNT_DETACH);
 }
 #endif
+
+std::vector<std::string> NulFields(const std::string& bytes) {
+  std::vector<std::string> fields;
+  for (size_t start = 0; start < bytes.size();) {
+    const size_t end = bytes.find('\0', start);
+    if (end == std::string::npos) break;
+    fields.push_back(bytes.substr(start, end - start));
+    start = end + 1;
+  }
+  return fields;
+}

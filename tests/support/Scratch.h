@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 /// A fresh folder under the system's temporary folder, removed with everything in it when
 /// the object goes away. With `enter`, it is the working folder meanwhile.
@@ -33,6 +34,9 @@ bool WriteBytes(const wxString& path, const std::string& bytes);
 std::set<wxString> Entries(const wxString& folder);
 /// The whole file as bytes; empty when it cannot be read.
 std::string ReadBytes(const wxString& path);
+/// The fields of bytes that end each with a NUL byte (what tests/tools/record-args writes);
+/// an unended last field is left out.
+std::vector<std::string> NulFields(const std::string& bytes);
 /// A stand-in tool shipped with the tests (tests/tools/NAME; on Windows NAME.exe built from
 /// tests/tools/win/NAME.c).
 wxString TestTool(const wxString& name);

@@ -134,7 +134,7 @@ if [ -f "$ini" ]; then
   want=$(printf '%s\n' position_x=100 position_y=100 size_x=480 size_y=480 \
     col_file_width=380 col_ext_width=50 col_filter_width=150 col_result_width=80 \
     'exec=C:\\ptex\\bin\\dvipdfm.exe' option= extension=dvi output_ext= output_pipe= \
-    jobs=1 skip_up_to_date=0 made_ext= notify_after=10 folder_own_extension=0 | sort)
+    jobs=1 skip_up_to_date=0 made_ext= notify_after=10 folder_own_extension=0 watch_folders=0 | sort)
   got=$(tr -d '\r' <"$ini" | grep -v '^[[:space:]]*$' | sort)
   [ "$want" = "$got" ] || fail "kelvane.ini differs:"$'\n'"$(diff <(echo "$want") <(echo "$got"))"
   grep -q $'\r$' "$ini" || fail "kelvane.ini has no CR LF line ends"
