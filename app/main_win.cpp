@@ -16,6 +16,9 @@
 wxIMPLEMENT_APP_NO_MAIN(DndApp);
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int show) {
+  // Held while the program runs (the system drops it with the process): the uninstaller
+  // looks for it and refuses to remove a Kelvane that runs.
+  CreateMutexW(nullptr, FALSE, L"Kelvane.Running");
   std::vector<wxString> args;
   int argc = 0;
   if (LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc)) {

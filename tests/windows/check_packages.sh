@@ -135,7 +135,9 @@ if [ -f "$ini" ]; then
     col_file_width=380 col_ext_width=50 col_filter_width=150 col_result_width=80 \
     'exec=C:\\ptex\\bin\\dvipdfm.exe' option= extension=dvi output_ext= output_pipe= \
     jobs=1 skip_up_to_date=0 made_ext= notify_after=10 folder_own_extension=0 watch_folders=0 | sort)
-  got=$(tr -d '\r' <"$ini" | grep -v '^[[:space:]]*$' | sort)
+  # The keys before the first group: the ready commands of a first start follow as groups.
+  got=$(tr -d '\r' <"$ini" | sed '/^\[/,$d' | grep -v '^[[:space:]]*$' | sort)
+  grep -q '^\[command_2\]' "$ini" || fail "kelvane.ini has no ready commands after a first start"
   [ "$want" = "$got" ] || fail "kelvane.ini differs:"$'\n'"$(diff <(echo "$want") <(echo "$got"))"
   grep -q $'\r$' "$ini" || fail "kelvane.ini has no CR LF line ends"
 else
@@ -217,15 +219,12 @@ else
 fi
 
 # While kelvane.exe runs, the uninstaller refuses (silently: status 2) and leaves everything
-# in place. A stand-in that waits takes kelvane.exe's place.
-cp "$packages/kelvane/tests/wait-a-while.exe" "$installed/kelvane.exe"
-(cd "$work" && exec wine 'C:\Program Files\Kelvane\kelvane.exe' 'C:\running') >/dev/null 2>&1 &
-running=$!
-for _ in $(seq 3000); do
-  [ -e "$WINEPREFIX/drive_c/running.ready" ] && break
-  sleep 0.1
-done
-[ -e "$WINEPREFIX/drive_c/running.ready" ] || fail "the stand-in kelvane.exe never ran"
+# in place. The installed program runs (the Send To test put a stand-in in its place).
+cp "$packages/kelvane/kelvane.exe" "$installed/kelvane.exe"
+mkdir "$work/running"
+(cd "$work/running" && exec wine 'C:\Program Files\Kelvane\kelvane.exe' >"$work/stdout.txt" 2>"$work/stderr.txt") &
+pid=$!
+await_window
 rc=0
 # In place (_?=, the folder's short name: NSIS takes it unquoted), so its status is its own.
 timeout 900 wine "C:\\Program Files\\Kelvane\\Uninstall.exe" /S '_?=C:\PROGRA~1\Kelvane' \
@@ -233,9 +232,8 @@ timeout 900 wine "C:\\Program Files\\Kelvane\\Uninstall.exe" /S '_?=C:\PROGRA~1\
 [ "$rc" -ne 0 ] || fail "the uninstaller claimed success while kelvane.exe ran"
 [ -e "$installed/kelvane.exe" ] && [ -e "$menu/Kelvane.lnk" ] ||
   fail "the uninstaller removed files while kelvane.exe ran"
-kill "$running" 2>/dev/null || true
-wait "$running" 2>/dev/null || true
-for _ in $(seq 300); do  # the stand-in's process ends with its wine client
+quit
+for _ in $(seq 1800); do
   [ -z "$(live_kelvane)" ] && break
   sleep 0.1
 done
