@@ -72,7 +72,7 @@ TEST(CommandKeys, AnOlderFileIsWrittenBackUnchanged) {
       "position_x=10\nposition_y=20\nsize_x=480\nsize_y=480\ncol_file_width=380\n"
       "col_ext_width=50\ncol_filter_width=150\ncol_result_width=80\nexec=dvipdfmx\n"
       "option=-p a4\nextension=dvi\noutput_ext=pdf\noutput_pipe=\" -o \"\njobs=2\n"
-      "skip_up_to_date=1\nmade_ext=\nnotify_after=10\nfolder_own_extension=0\n";
+      "skip_up_to_date=1\nmade_ext=\nnotify_after=10\nfolder_own_extension=0\nwatch_folders=0\n";
   ASSERT_TRUE(WriteBytes(path, older));
   {
     auto config = OpenSettingsStore(path);

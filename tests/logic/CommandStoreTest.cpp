@@ -31,7 +31,8 @@ const std::string kOldIni =
     "notify_after=10\n"
     "folder_own_extension=0\n"
     "list_folder=/home/u/lists\n"
-    "filter_parameter_increment=12\n";
+    "filter_parameter_increment=12\n"
+    "watch_folders=0\n";
 
 // Reads `path` as the window does at start and writes back what it read, as at the end.
 void ReadAndWriteBack(const wxString& path) {
