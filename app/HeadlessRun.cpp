@@ -18,8 +18,8 @@
 #include "core/SafeSave.h"
 #include "core/TextUtil.h"
 #include "exec/CommandLine.h"
-#include "exec/RowPlan.h"
 #include "exec/JobLog.h"
+#include "exec/RowPlan.h"
 #include "exec/RunSession.h"
 #include "exec/Runner.h"
 #include "exec/UnfinishedRecord.h"
@@ -54,17 +54,6 @@ wxString HeadlessUsage() {
 }
 
 namespace {
-const wxString kDefaultCommandName = wxString(L"標準");
-// The keys of one command; the others (jobs, skip_up_to_date, ...) are global.
-void TakeCommandKeys(ExecSettings& to, const ExecSettings& from) {
-  to.exec = from.exec;
-  to.option = from.option;
-  to.extension = from.extension;
-  to.output_ext = from.output_ext;
-  to.output_pipe = from.output_pipe;
-  to.made_ext = from.made_ext;
-}
-
 HeadlessArguments Refused(const wxString& text) {
   HeadlessArguments out;
   out.mode = HeadlessArguments::Mode::Refuse;
@@ -261,25 +250,12 @@ std::optional<HeadlessArguments> ParseHeadlessArguments(const std::vector<wxStri
 
 std::optional<ExecSettings> CommandSettingsNamed(wxConfigBase& config, const wxString& name) {
   config.SetPath(wxS("/"));
-  ExecSettings settings = ReadStartupSettings(config).exec;
-  const wxString current = config.Read(wxS("command_name"), kDefaultCommandName);
-  if (name.empty() || name == current) return settings;
-  wxString group;
-  long index = 0;
-  std::optional<wxString> found;
-  for (bool more = config.GetFirstGroup(group, index); more;
-       more = config.GetNextGroup(group, index)) {
-    if (!group.StartsWith(wxS("command_"))) continue;
-    if (config.Read(group + wxS("/name"), wxString()) == name) {
-      found = group;
-      break;
-    }
-  }
+  // The commands as the window has them: every command key of its own, the rest global.
+  const StartupSettings settings = ReadStartupSettings(config);
+  if (name.empty()) return settings.exec;
+  const std::optional<size_t> found = settings.commands.Find(name);
   if (!found) return std::nullopt;
-  config.SetPath(wxS("/") + *found);
-  TakeCommandKeys(settings, ReadStartupSettings(config).exec);
-  config.SetPath(wxS("/"));
-  return settings;
+  return WithGlobalsOf(settings.commands.At(*found).settings, settings.exec);
 }
 
 int RunWithoutWindow(const HeadlessArguments& args, const wxString& folder, FILE* out, FILE* err) {

@@ -63,7 +63,8 @@ TEST(HeadlessArguments, OptionsValuesAndRefusals) {
 // keys still the root's.
 TEST(HeadlessArguments, ACommandNamePicksItsGroup) {
   wxStringInputStream text(wxString::FromUTF8(
-      "exec=dvipdfm\nextension=dvi\njobs=3\ncommand_name=PDF\n"
+      "exec=dvipdfm\nextension=dvi\njobs=3\ncommand_name=PDF\noutput_dir=pdf\ntime_limit=5\n"
+      "exec_2=true\n"
       "[command_1]\nname=PNG\nexec=gs\noption=-sDEVICE=png16m\nextension=eps\njobs=9\n"
       "[command_2]\nname=標準\nexec=dvips\n"));
   wxFileConfig config(text);
@@ -86,6 +87,10 @@ TEST(HeadlessArguments, ACommandNamePicksItsGroup) {
   const std::optional<ExecSettings> png = CommandSettingsNamed(config, wxS("PNG"));
   EXPECT_EQ(png->option, wxS("-sDEVICE=png16m"));
   EXPECT_EQ(png->extension, wxS("eps"));
+  // The current command's output folder, time limit and steps are its own, not PNG's.
+  EXPECT_EQ(png->output_dir, wxString());
+  EXPECT_EQ(png->time_limit, 0);
+  EXPECT_TRUE(png->more_steps.empty());
 
   // Without command_name the current command is 「標準」.
   wxStringInputStream plain(wxString::FromUTF8("exec=dvipdfm\n[command_1]\nname=PNG\nexec=gs\n"));
