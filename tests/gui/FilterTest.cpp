@@ -120,9 +120,10 @@ TEST_F(Filter, TheLastIncrementIsOfferedAgainAlsoAfterARestart) {
   wxTEST_DIALOG(Menu(ID_FILTER),
                 wxExpectModal<ParameterEntryDialog>(Typed{L"12"}, wxID_OK, &second));
   Close();
-  EXPECT_NE(
-      FromFileNameBytes(ReadBytes(*m_start / "kelvane.ini")).Find("filter_parameter_increment=12"),
-      wxNOT_FOUND);
+  // The bytes, whatever the file's encoding (on Windows the code page of the ready commands'
+  // names).
+  EXPECT_NE(ReadBytes(*m_start / "kelvane.ini").find("filter_parameter_increment=12"),
+            std::string::npos);
   Start();
   wxTEST_DIALOG(Menu(ID_FILTER), wxExpectModal<ParameterEntryDialog>(Typed{}, wxID_CANCEL, &third));
   EXPECT_EQ(first.texts, std::vector<wxString>{"8"});

@@ -13,6 +13,7 @@
 #include "filelist/Columns.h"
 #include "filelist/FileExecList.h"
 #include "support/GuiSupport.h"
+#include "support/Platform.h"
 #include "support/Scratch.h"
 
 namespace {
@@ -46,6 +47,7 @@ void UseRecordingCommand(vaVorUriri* frame) {
 }
 
 TEST_F(JobCommands, ExportWritesOneShellLinePerJob) {
+  SKIP_ON_WINDOWS("the jobs file's words are quoted for sh, which the test expects of POSIX only");
   Start();
   UseRecordingCommand(m_frame);
   AppendRows(List(), {"/d/a.dvi", "/d/notes.txt", "/d e/it's.dvi"});

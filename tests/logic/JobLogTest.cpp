@@ -9,6 +9,7 @@
 
 #include "exec/CommandLine.h"
 #include "exec/JobLog.h"
+#include "support/Platform.h"
 
 namespace {
 // A recipe whose command is "tool NAME", the name quoted for sh, over dvi rows.
@@ -121,6 +122,7 @@ TEST(JobLog, ResultsAndJoblogStatusesMatch) {
 // Job N is the Nth row the recipe takes, in the jobs file as in the joblog; rows of another
 // extension are no job, so the numbers of a run and of its exported file agree.
 TEST(JobLog, JobsFileAndResultsFollowTheRowsTheRecipeTakes) {
+  SKIP_ON_WINDOWS("the jobs file's words are quoted for sh, which the test expects of POSIX only");
   const RunRecipe recipe = ToolRecipe();
   const std::vector<wxString> paths = {wxS("/d/a.dvi"), wxS("/d/notes.txt"), wxS("/d e/it's.dvi"),
                                        wxS("/d/c.dvi")};

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "exec/WatchEngine.h"
+#include "support/Platform.h"
 
 namespace {
 constexpr WatchTiming kTiming{100, 1000};
@@ -137,6 +138,7 @@ TEST(WatchEngine, AGoneFileIsToldOnceAndRunsWhenItComesBack) {
 
 // What is an input and what is the command's output.
 TEST(WatchFilter, OutputsNeverCountAsInputs) {
+  SKIP_ON_WINDOWS("the table's paths are POSIX paths");
   WatchFilter filter;
   filter.extension = "dvi";
   filter.outputExts = {"pdf", "dvi"};  // an output of the input's own extension is its input
