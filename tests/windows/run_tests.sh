@@ -27,6 +27,29 @@ rc=0
 [ "$rc" -eq 124 ] && echo "kelvane_logic_tests.exe did not end within 300 s" >&2
 [ "$rc" -eq 0 ] || failed=1
 
+# The run without a window from a console: its rows and summary on standard output, a path
+# it cannot add on standard error, and its exit status (1: not everything done; 2: a usage
+# error). The command is cmd.exe's own "type", so nothing but Windows is needed.
+echo "== kelvane.exe --run under wine =="
+console="$work/console"
+mkdir "$console"
+printf 'exec=C:\\\\windows\\\\system32\\\\cmd.exe\r\noption=/c type\r\nextension=txt\r\n' >"$console/kelvane.ini"
+echo hello >"$console/a.txt"
+echo world >"$console/b.txt"
+kelvane_exe=$(realpath "$1")/kelvane.exe
+rc=0
+(cd "$console" && timeout 600 wine "$kelvane_exe" --run a.txt b.txt nosuch.txt \
+  >"$console/out.txt" 2>"$console/err.txt") || rc=$?
+out=$(tr -d '\r' <"$console/out.txt")
+if [ "$rc" -ne 1 ] || ! grep -q "^成功.*a\.txt\$" <<<"$out" || ! grep -q "^成功.*b\.txt\$" <<<"$out" ||
+  ! grep -q "^2 件: 成功 2，失敗 0" <<<"$out" || ! grep -q "nosuch\.txt" "$console/err.txt"; then
+  echo "kelvane.exe --run: status $rc, stdout:"$'\n'"$out"$'\n'"stderr: $(cat "$console/err.txt")" >&2
+  failed=1
+fi
+rc=0
+(cd "$console" && timeout 600 wine "$kelvane_exe" --run --no-such-option >/dev/null 2>&1) || rc=$?
+[ "$rc" -eq 2 ] || { echo "kelvane.exe --run --no-such-option: status $rc, not 2" >&2; failed=1; }
+
 # The window tests spend most of their time waiting for wine; six shards side by side on
 # the same display take a third of the time of one run. The tests that press real keys run
 # alone afterwards: a key goes to whichever window of the display has the focus, which
