@@ -66,6 +66,8 @@ TEST_F(JobCommands, ExportWritesOneShellLinePerJob) {
 // The joblog's results go to the rows it names; keep-failed keeps the failed one, and
 // continue runs only the rows that have not succeeded.
 TEST_F(JobCommands, AJoblogsResultsDriveKeepFailedAndContinue) {
+  SKIP_ON_WINDOWS(
+      "the joblog's command lines are quoted for sh, which the test expects of POSIX only");
   Start();
   UseRecordingCommand(m_frame);
   const wxString folder = m_start->Path();

@@ -167,13 +167,14 @@ TEST_F(MainFrame, QuitWritesThePlaceSizeColumnWidthsAndCommandAndTheNextStartRes
 
   const wxString ini = m_start->Path() + "/kelvane.ini";
   ASSERT_TRUE(wxFileExists(ini));
-  const wxString text = FromFileNameBytes(ReadBytes(ini));
+  // The bytes, whatever the file's encoding (on Windows the code page of the ready commands'
+  // names).
+  const std::string text = ReadBytes(ini);
   for (const char* key :
        {"position_x=130", "position_y=140", "size_x=600", "size_y=520", "col_file_width=300",
-        "col_ext_width=50", "col_filter_width=120", "col_result_width=80",
-        "exec=/opt/bin/dvipdfmx", "option=-v",
-        "extension=dvi", "output_ext=pdf", "output_pipe=\" -o \""}) {
-    EXPECT_NE(text.Find(key), wxNOT_FOUND) << key << " in\n" << text;
+        "col_ext_width=50", "col_filter_width=120", "col_result_width=80", "exec=/opt/bin/dvipdfmx",
+        "option=-v", "extension=dvi", "output_ext=pdf", "output_pipe=\" -o \""}) {
+    EXPECT_NE(text.find(key), std::string::npos) << key << " in\n" << text;
   }
 
   Start();
