@@ -54,7 +54,7 @@ rc=0
 # the same display take a third of the time of one run. The tests that press real keys run
 # alone afterwards: a key goes to whichever window of the display has the focus, which
 # could be another shard's.
-keyed='Keys.*:Undo.*:Locale.*'
+keyed='Keys.*:Undo.*:Locale.*:NamedCommandsFrame.CtrlDigits*'
 shards=6
 echo "== kelvane_gui_tests.exe under wine, in $shards shards =="
 pids=()
