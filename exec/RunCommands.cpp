@@ -2,7 +2,6 @@
 // a run.
 #include <wx/thread.h>
 
-#include <set>
 
 #include "app/MainFrame.h"
 #include "core/Messages.h"
@@ -68,18 +67,9 @@ void vaVorUriri::OnWatch(wxCommandEvent& WXUNUSED(event)) {
   } else {
     firstRows = RowsToContinue(m_fileList->Rows());
   }
-  WatchFilter filter;
-  filter.extension = s.extension.Lower();
-  for (const wxString& ext : {s.output_ext, s.made_ext})
-    if (!ext.empty()) filter.outputExts.push_back(ext.Lower());
-  // The output folder, for every folder of the list when it is relative to each.
-  if (!s.output_dir.empty()) {
-    std::set<wxString> folders;
-    for (long row = 0; row < m_fileList->Rows().Count(); ++row)
-      if (const auto parts = SplitRowPath(m_fileList->Rows().GetRowPath(row)))
-        folders.insert(AbsoluteAsGiven(s.output_dir, parts->folder));
-    filter.outputFolders.assign(folders.begin(), folders.end());
-  }
+  std::vector<wxString> paths;
+  for (long row = 0; row < m_fileList->Rows().Count(); ++row)
+    paths.push_back(m_fileList->Rows().GetRowPath(row));
   const int jobs = first.jobs;
   auto start = [this, first, again](const std::vector<long>& rows, bool isFirst) {
     auto session = m_runs.StartRun(this, m_fileList, ID_RUN, isFirst ? first : again,
@@ -88,7 +78,7 @@ void vaVorUriri::OnWatch(wxCommandEvent& WXUNUSED(event)) {
     return session;
   };
   StartBusy(std::make_unique<WatchSession>(
-      this, m_fileList, m_startFolder, std::move(filter),
+      this, m_fileList, m_startFolder, WatchFilterFor(s, paths),
       s.watch_folders ? m_addedFolders : std::vector<WatchedFolder>(), firstRows, jobs,
       std::move(start), m_watchTiming));
 }
