@@ -1,6 +1,7 @@
 // The folder watch on Windows: each folder is read with ReadDirectoryChangesW on a thread
-// of its own, which an event ends when the watcher goes. (The toolkit's own watcher is left
-// out of the Windows build of wxWidgets that Kelvane uses.)
+// of its own, which an event ends when the watcher goes. The first read is asked for before
+// AddFolder returns: the system keeps a folder's changes only from then on. (The toolkit's
+// own watcher is left out of the Windows build of wxWidgets that Kelvane uses.)
 #include <wx/filefn.h>
 #include <wx/log.h>
 #include <wx/msw/wrapwin.h>
@@ -29,6 +30,28 @@ FolderEvent::Kind KindOf(DWORD action, const wxString& path) {
       return wxDirExists(path) ? Kind::FolderMade : Kind::Written;
   }
 }
+
+/// One watched folder and its read waiting for changes.
+struct Folder {
+  HANDLE dir = INVALID_HANDLE_VALUE;
+  wxString path;
+  OVERLAPPED overlapped{};
+  // Network folders refuse buffers above 64 KB; the records are DWORD-aligned.
+  std::vector<DWORD> words = std::vector<DWORD>(8 * 1024);
+
+  ~Folder() {
+    if (dir != INVALID_HANDLE_VALUE) CloseHandle(dir);
+    if (overlapped.hEvent) CloseHandle(overlapped.hEvent);
+  }
+  /// Asks for the next changes; false (GetLastError says why) when the system refuses.
+  bool Ask() {
+    ResetEvent(overlapped.hEvent);
+    const DWORD filter =
+        FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME | FILE_NOTIFY_CHANGE_LAST_WRITE;
+    return ReadDirectoryChangesW(dir, words.data(), static_cast<DWORD>(words.size() * sizeof(DWORD)),
+                                 FALSE, filter, nullptr, &overlapped, nullptr) != 0;
+  }
+};
 }  // namespace
 
 struct FolderWatcher::Impl {
@@ -37,58 +60,50 @@ struct FolderWatcher::Impl {
   ~Impl() {
     if (stop) SetEvent(stop);
     for (std::thread& thread : threads) thread.join();
-    for (HANDLE folder : handles) CloseHandle(folder);
+    folders.clear();
     if (stop) CloseHandle(stop);
   }
 
-  void Read(HANDLE dir, const wxString& folder) {
+  /// The folder's thread: its read was asked for by AddFolder.
+  void Read(Folder& folder) {
     using Kind = FolderEvent::Kind;
-    OVERLAPPED overlapped{};
-    overlapped.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    if (!overlapped.hEvent) return queue.Push({Kind::Lost, folder});
-    // Network folders refuse buffers above 64 KB; the records are DWORD-aligned.
-    std::vector<DWORD> words(8 * 1024);
-    BYTE* const buffer = reinterpret_cast<BYTE*>(words.data());
-    const DWORD size = static_cast<DWORD>(words.size() * sizeof(DWORD));
-    const DWORD filter =
-        FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME | FILE_NOTIFY_CHANGE_LAST_WRITE;
+    const auto* buffer = reinterpret_cast<const BYTE*>(folder.words.data());
     for (;;) {
-      ResetEvent(overlapped.hEvent);
-      if (!ReadDirectoryChangesW(dir, buffer, size, FALSE, filter, nullptr, &overlapped, nullptr)) {
-        queue.Push({Kind::Lost, folder});
-        break;
-      }
-      HANDLE waits[2] = {stop, overlapped.hEvent};
+      HANDLE waits[2] = {stop, folder.overlapped.hEvent};
       const DWORD woken = WaitForMultipleObjects(2, waits, FALSE, INFINITE);
       DWORD bytes = 0;
       if (woken != WAIT_OBJECT_0 + 1) {
-        CancelIo(dir);
-        GetOverlappedResult(dir, &overlapped, &bytes, TRUE);
-        break;
+        // The read was asked for on another thread: CancelIo would not reach it.
+        CancelIoEx(folder.dir, &folder.overlapped);
+        GetOverlappedResult(folder.dir, &folder.overlapped, &bytes, TRUE);
+        return;
       }
-      if (!GetOverlappedResult(dir, &overlapped, &bytes, FALSE)) {
-        queue.Push({Kind::Lost, folder});  // the folder went, or the share did
-        break;
+      if (!GetOverlappedResult(folder.dir, &folder.overlapped, &bytes, FALSE)) {
+        queue.Push({Kind::Lost, folder.path});  // the folder went, or the share did
+        return;
       }
       if (bytes == 0) {  // more changes than the buffer holds
-        queue.Push({Kind::Lost, folder});
-        continue;
+        queue.Push({Kind::Lost, folder.path});
+      } else {
+        for (DWORD at = 0;;) {
+          const auto* info = reinterpret_cast<const FILE_NOTIFY_INFORMATION*>(buffer + at);
+          const wxString name(info->FileName, info->FileNameLength / sizeof(WCHAR));
+          const wxString path = folder.path + wxS("\\") + name;
+          queue.Push({KindOf(info->Action, path), path});
+          if (info->NextEntryOffset == 0) break;
+          at += info->NextEntryOffset;
+        }
       }
-      for (DWORD at = 0;;) {
-        const auto* info = reinterpret_cast<const FILE_NOTIFY_INFORMATION*>(buffer + at);
-        const wxString name(info->FileName, info->FileNameLength / sizeof(WCHAR));
-        const wxString path = folder + wxS("\\") + name;
-        queue.Push({KindOf(info->Action, path), path});
-        if (info->NextEntryOffset == 0) break;
-        at += info->NextEntryOffset;
+      if (!folder.Ask()) {
+        queue.Push({Kind::Lost, folder.path});
+        return;
       }
     }
-    CloseHandle(overlapped.hEvent);
   }
 
   FolderEventQueue queue;
   HANDLE stop;
-  std::vector<HANDLE> handles;
+  std::vector<std::unique_ptr<Folder>> folders;
   std::vector<std::thread> threads;
 };
 
@@ -102,20 +117,23 @@ bool FolderWatcher::AddFolder(const wxString& folder, wxString* reason) {
     if (reason) *reason = L"ネットワーク上のフォルダです";
     return false;
   }
-  if (!m_impl->stop) {
+  auto watched = std::make_unique<Folder>();
+  watched->path = folder;
+  watched->overlapped.hEvent = m_impl->stop ? CreateEventW(nullptr, TRUE, FALSE, nullptr) : nullptr;
+  if (watched->overlapped.hEvent) {
+    watched->dir = CreateFileW(folder.wc_str(), FILE_LIST_DIRECTORY,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED,
+                               nullptr);
+  }
+  if (watched->dir == INVALID_HANDLE_VALUE || !watched->Ask()) {
     if (reason) *reason = wxSysErrorMsgStr(GetLastError());
     return false;
   }
-  const HANDLE dir = CreateFileW(
-      folder.wc_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr);
-  if (dir == INVALID_HANDLE_VALUE) {
-    if (reason) *reason = wxSysErrorMsgStr(GetLastError());
-    return false;
-  }
-  m_impl->handles.push_back(dir);
+  Folder* read = watched.get();
+  m_impl->folders.push_back(std::move(watched));
   Impl* impl = m_impl.get();
-  m_impl->threads.emplace_back([impl, dir, folder] { impl->Read(dir, folder); });
+  m_impl->threads.emplace_back([impl, read] { impl->Read(*read); });
   return true;
 }
 

@@ -11,7 +11,6 @@
 #include <map>
 
 #include "support/GuiSupport.h"
-#include "support/Platform.h"
 #include "tools/RuleDvi.h"
 
 namespace {
@@ -41,7 +40,11 @@ class Watch : public FrameTest {
     FrameTest::TearDown();
     wxUnsetEnv("KELVANE_RECORD");
   }
-  wxString File(const wxString& name) const { return m_files / name; }
+  /// `name` ("sub/a.dvi") in the test's folder, as the list shows it.
+  wxString File(wxString name) const {
+    name.Replace(wxS("/"), wxString(wxFILE_SEP_PATH));
+    return m_files / name;
+  }
   void Write(const wxString& name) { ASSERT_TRUE(WriteBytes(File(name), RuleDvi())); }
   void ListFiles(const std::vector<wxString>& names) {
     std::vector<wxString> paths;
@@ -167,8 +170,6 @@ TEST_F(Watch, ADeletedFileIsNotFoundOnceAndRunsWhenItComesBack) {
 // With watch_folders on, a folder added with its subfolders is watched: a new DVI there, in
 // a subfolder made later too, becomes a row and runs; its output and other files do not.
 TEST_F(Watch, ANewFileInAWatchedFolderBecomesARowThatRuns) {
-  SKIP_ON_WINDOWS(
-      "under wine a new file in a watched folder reached no row within the test's wait");
   ASSERT_TRUE(wxMkdir(File("sub")));
   Write("a.dvi");
   Write("sub/b.dvi");

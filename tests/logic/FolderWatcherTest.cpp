@@ -53,7 +53,6 @@ class Watched {
 };
 
 TEST(FolderWatcher, WritesRenamesDeletesAndNewFoldersComeWithTheirFullPaths) {
-  SKIP_ON_WINDOWS("under wine the watcher reported no write within 30 s");
   ScratchDir dir, other;
   const wxString a = dir / "a.dvi", b = dir / "b.dvi", tmp = dir / ".b.dvi.swp";
   ASSERT_TRUE(WriteBytes(b, "old"));
