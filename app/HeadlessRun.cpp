@@ -1,12 +1,16 @@
 #include "app/HeadlessRun.h"
 
 #include <wx/ffile.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/thread.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -19,10 +23,12 @@
 #include "core/TextUtil.h"
 #include "exec/CommandLine.h"
 #include "exec/JobLog.h"
+#include "exec/OutputFolders.h"
 #include "exec/RowPlan.h"
 #include "exec/RunSession.h"
 #include "exec/Runner.h"
 #include "exec/UnfinishedRecord.h"
+#include "exec/WatchedFiles.h"
 #include "filelist/FolderListing.h"
 #include "filelist/ListRules.h"
 #include "filelist/PathRules.h"
@@ -43,6 +49,8 @@ wxString HeadlessUsage() {
       L"  --joblog ファイル  GNU parallel の --joblog の形式で結果を書きます．\n"
       L"  --resume-failed    --joblog のファイルで成功していないファイルだけを実行します．\n"
       L"  --list ファイル    保存したファイルリストのファイルを加えます．\n"
+      L"  --watch            実行のあと，ファイルの変更を監視して，変わったファイルをまた実行します．\n"
+      L"                     （Ctrl-C で終わります）\n"
       L"  -v                 各ファイルの出力も表示します．\n"
       L"  --export-jobs ファイル  実行せずに，1 ファイル 1 "
       L"行のシェルのコマンドとして書き出します．\n"
@@ -165,6 +173,174 @@ int StatusOf(const std::vector<RowResult>& results, bool missing) {
     if (result.outcome != RowOutcome::Success && result.outcome != RowOutcome::Skipped) return 1;
   return missing ? 1 : 0;
 }
+
+// Runs rows of the gathered list and tells each result as it comes: its line on standard
+// output and in the joblog. The last result of each row is kept.
+class Passes {
+ public:
+  Passes(const GatheredRows& rows, const std::vector<long>& numbers, JobLogWriter& joblog,
+         bool verbose, FILE* out)
+      : m_rows(rows), m_numbers(numbers), m_joblog(joblog), m_verbose(verbose), m_out(out) {}
+
+  /// Runs the gathered rows `which` under `recipe`, calling `between` at every turn (at
+  /// least every 100 ms). False when a stop request stopped the run.
+  bool Run(const std::vector<size_t>& which, const RunRecipe& recipe,
+           const std::function<void()>& between) {
+    std::vector<RunnerRow> runnerRows;
+    for (size_t i : which) runnerRows.push_back(RunnerRow{m_rows.paths[i], m_rows.extensions[i]});
+    std::map<long, RowTime> times;
+    Runner runner(std::move(runnerRows), recipe, ProgramTimings{}, [this] { Wake(); });
+    bool stopAsked = false;
+    for (;;) {
+      Wait(100);
+      if (QuitSignalReceived() && !stopAsked) {
+        stopAsked = true;
+        runner.RequestStop();
+      }
+      if (between) between();
+      RunReport report = runner.Take();
+      if (m_verbose)
+        for (const wxString& line : report.lines) Print(m_out, line);
+      for (const RowTime& time : report.times) times[time.row] = time;
+      for (const auto& [row, result] : report.results) {
+        const size_t i = which[static_cast<size_t>(row)];
+        Note(i, result);
+        const auto time = times.find(row);
+        WriteJobLog(i, result, recipe, time == times.end() ? nullptr : &time->second);
+      }
+      if (report.finished) return !report.stopped;
+    }
+  }
+  /// The row `i` ended with `result`.
+  void Note(size_t i, const RowResult& result) {
+    m_latest[i] = result;
+    Print(m_out, ResultText(result) + wxS("\t") + m_rows.paths[i]);
+  }
+  const std::map<size_t, RowResult>& Latest() const { return m_latest; }
+
+  /// Wakes the turn that waits, from any thread.
+  void Wake() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_woken = true;
+    m_wake.notify_one();
+  }
+  /// Waits until woken, `ms` at most.
+  void Wait(long long ms) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_wake.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_woken; });
+    m_woken = false;
+  }
+
+ private:
+  void WriteJobLog(size_t i, const RowResult& result, const RunRecipe& recipe,
+                   const RowTime* time) {
+    const std::optional<std::pair<int, int>> status = JobLogStatus(result);
+    if (!m_joblog.IsOpened() || m_numbers[i] == 0 || !status) return;
+    JobLogEntry entry;
+    entry.seq = m_numbers[i];
+    if (time) {
+      entry.start = time->start;
+      entry.runtime = time->seconds;
+    }
+    entry.exitval = status->first;
+    entry.signal = status->second;
+    entry.command = RowShellLine(m_rows.paths[i], recipe).value_or(wxString(wxS("false")));
+    m_joblog.Write(JobLogLine(entry));
+  }
+
+  const GatheredRows& m_rows;
+  const std::vector<long>& m_numbers;
+  JobLogWriter& m_joblog;
+  bool m_verbose;
+  FILE* m_out;
+  std::map<size_t, RowResult> m_latest;
+  std::mutex m_mutex;
+  std::condition_variable m_wake;
+  bool m_woken = false;
+};
+
+/// `kelvane --run --watch`: runs the rows `first` as the window's watch begins (only what
+/// is not up to date where the command names its output), then watches the rows' files and
+/// runs each again as it changes, until a stop request. False when one stopped a run.
+bool WatchWithoutWindow(Passes& passes, GatheredRows& rows, std::vector<long>& numbers,
+                        const std::vector<size_t>& first, const RunRecipe& recipe,
+                        const ExecSettings& settings, const HeadlessArguments& args,
+                        const wxString& folder, FILE* out) {
+  RunRecipe firstRecipe = recipe;
+  firstRecipe.skipUpToDate = !settings.SkipOutputExt().empty();
+  RunRecipe again = recipe;
+  again.skipUpToDate = false;  // a changed file runs, whatever its output's time stamp says
+
+  std::vector<wxString> keys;  // each gathered row's path as the watch names it
+  for (const wxString& path : rows.paths) keys.push_back(WatchPathOf(path, folder));
+  WatchedFiles files(
+      WatchFilterFor(settings, keys), WatchTiming{}, [&passes] { passes.Wake(); },
+      [out](const wxString& line) { Print(out, line); });
+  std::map<wxString, std::vector<size_t>> rowsOf;
+  for (size_t i = 0; i < keys.size(); ++i)
+    if (files.Watch(keys[i])) rowsOf[keys[i]].push_back(i);
+  if (settings.watch_folders) {
+    for (const wxString& given : args.paths) {
+      const wxString path = AbsoluteAsGiven(given, folder);
+      if (StateOf(path).directory)
+        files.WatchNewFilesIn(wxFileName::DirName(path).GetPath(), false);
+    }
+  }
+  const auto take = [&](const wxString& path) {
+    rows.paths.push_back(path);
+    rows.extensions.push_back(AsciiLower(RowExtensionOf(path)));
+    long number = 0;
+    for (long n : numbers) number = std::max(number, n);
+    numbers.push_back(number + 1);
+    rowsOf[path].push_back(rows.paths.size() - 1);
+    Print(out, wxString::Format(L"%s をリストに追加しました．", path));
+    return true;
+  };
+  const auto update = [&] { files.Update(take); };
+  const auto ended = [&](const std::vector<wxString>& paths) {
+    for (const wxString& path : files.Engine().Ended(paths, WatchedFiles::Now()))
+      Print(out, wxString::Format(
+                     L"%s は実行のたびに書き換えられます．次に変更されるまで実行しません．", path));
+  };
+
+  // Every watched file counts as running meanwhile: one changed during the first run runs
+  // again after it.
+  std::vector<wxString> all;
+  for (const auto& [path, of] : rowsOf) all.push_back(path);
+  files.Engine().Started(all);
+  const bool firstDone = passes.Run(first, firstRecipe, update);
+  ended(all);
+  if (!firstDone) return false;
+
+  Print(out, wxString::Format(L"%zu 件のファイルを監視します．（Ctrl-C で終わります）",
+                              files.Engine().Count()));
+  const int jobs = std::max(1, recipe.jobs);
+  while (!QuitSignalReceived()) {
+    update();
+    const WatchEngine::Due due = files.Engine().TakeDue(
+        WatchedFiles::Now(), jobs, [](const wxString& path) { return wxFileExists(path); });
+    for (const wxString& path : due.missing)
+      for (size_t i : rowsOf[path]) passes.Note(i, RowResult{RowOutcome::Missing, 0});
+    if (due.run.empty()) {
+      // A stop request is only noted by its handler: it is looked for every 100 ms.
+      const std::optional<long long> next = files.NextWake(false);
+      const long long wait = next ? *next - WatchedFiles::Now() : 100;
+      passes.Wait(std::max(1LL, std::min(wait, 100LL)));
+      continue;
+    }
+    std::vector<size_t> changedRows;
+    for (const wxString& path : due.run) {
+      if (args.verbose) Print(out, wxString::Format(L"%s が変更されました．", path));
+      changedRows.insert(changedRows.end(), rowsOf[path].begin(), rowsOf[path].end());
+    }
+    std::sort(changedRows.begin(), changedRows.end());
+    const bool done = passes.Run(changedRows, again, update);
+    ended(due.run);
+    if (!done) return false;
+  }
+  Print(out, wxString(L"監視を終わりました．"));
+  return true;
+}
 }  // namespace
 
 std::optional<HeadlessArguments> ParseHeadlessArguments(const std::vector<wxString>& args) {
@@ -211,6 +387,8 @@ std::optional<HeadlessArguments> ParseHeadlessArguments(const std::vector<wxStri
       run = true;
     } else if (arg == wxS("--dry-run") && !inlineValue) {
       out.dryRun = true;
+    } else if (arg == wxS("--watch") && !inlineValue) {
+      out.watch = true;
     } else if (arg == wxS("--resume-failed") && !inlineValue) {
       out.resumeFailed = true;
     } else if ((arg == wxS("-v") || arg == wxS("--verbose")) && !inlineValue) {
@@ -242,6 +420,9 @@ std::optional<HeadlessArguments> ParseHeadlessArguments(const std::vector<wxStri
   }
   if (run && exportJobs)
     return Refused(wxString(L"--run と --export-jobs は一緒に指定できません．"));
+  if (out.watch && (exportJobs || out.dryRun))
+    return Refused(wxString::Format(L"--watch と %s は一緒に指定できません．",
+                                    exportJobs ? wxS("--export-jobs") : wxS("--dry-run")));
   if (out.resumeFailed && out.joblog.empty())
     return Refused(wxString(L"--resume-failed は --joblog と一緒に指定します．"));
   out.mode = exportJobs ? HeadlessArguments::Mode::Export : HeadlessArguments::Mode::Run;
@@ -310,6 +491,17 @@ int RunWithoutWindow(const HeadlessArguments& args, const wxString& folder, FILE
     return rows.missing ? 1 : 0;
   }
 
+  // As the window refuses to run: nothing may overwrite a listed file or another's output.
+  std::vector<ListedFile> listed;
+  for (size_t i = 0; i < rows.paths.size(); ++i)
+    listed.push_back(ListedFile{rows.paths[i], rows.extensions[i]});
+  const std::vector<wxString> clashes = OutputClashes(listed, nullptr, *settings);
+  if (!clashes.empty()) {
+    for (const wxString& line : clashes) Print(err, wxS("kelvane: ") + line);
+    Print(err, wxString(L"kelvane: 出力がリストのファイルか他の行の出力を上書きするので，実行しません．"));
+    return 1;
+  }
+
   UnfinishedRecord record(folder + wxFILE_SEP_PATH + UnfinishedRecord::kFileName);
   record.Load();
   recipe.unfinished = record.Paths();
@@ -327,10 +519,9 @@ int RunWithoutWindow(const HeadlessArguments& args, const wxString& folder, FILE
   }
 
   // The joblog: with --resume-failed the jobs that are done there are left out.
-  const std::vector<long> numbers = JobNumbers(rows.extensions, recipe);
+  std::vector<long> numbers = JobNumbers(rows.extensions, recipe);
   JobLogWriter joblog;
-  std::vector<RunnerRow> runnerRows;
-  std::vector<size_t> taken;  // the gathered row of each row run
+  std::vector<size_t> taken;  // the gathered rows to run
   std::set<long> done;
   if (!args.joblog.empty()) {
     const wxString file = AbsoluteAsGiven(args.joblog, folder);
@@ -353,63 +544,23 @@ int RunWithoutWindow(const HeadlessArguments& args, const wxString& folder, FILE
   for (size_t i = 0; i < rows.paths.size(); ++i) {
     if (numbers[i] != 0 && done.count(numbers[i])) continue;
     taken.push_back(i);
-    runnerRows.push_back(RunnerRow{rows.paths[i], rows.extensions[i]});
   }
 
   InstallQuitSignalHandlers();
   const auto began = std::chrono::steady_clock::now();
-  std::mutex mutex;
-  std::condition_variable wake;
-  bool waiting = false;
-  std::vector<RowResult> results(taken.size());
-  std::map<long, RowTime> times;
+  Passes passes(rows, numbers, joblog, args.verbose, out);
   bool stopped = false;
-  {
-    Runner runner(std::move(runnerRows), recipe, ProgramTimings{}, [&] {
-      std::lock_guard<std::mutex> lock(mutex);
-      waiting = true;
-      wake.notify_one();
-    });
-    bool stopAsked = false;
-    for (;;) {
-      {
-        std::unique_lock<std::mutex> lock(mutex);
-        wake.wait_for(lock, std::chrono::milliseconds(100), [&] { return waiting; });
-        waiting = false;
-      }
-      if (QuitSignalReceived() && !stopAsked) {
-        stopAsked = true;
-        runner.RequestStop();
-      }
-      RunReport report = runner.Take();
-      if (args.verbose)
-        for (const wxString& line : report.lines) Print(out, line);
-      for (const RowTime& time : report.times) times[time.row] = time;
-      for (const auto& [row, result] : report.results) {
-        const size_t i = taken[static_cast<size_t>(row)];
-        results[static_cast<size_t>(row)] = result;
-        Print(out, ResultText(result) + wxS("\t") + rows.paths[i]);
-        const std::optional<std::pair<int, int>> status = JobLogStatus(result);
-        if (!joblog.IsOpened() || numbers[i] == 0 || !status) continue;
-        JobLogEntry entry;
-        entry.seq = numbers[i];
-        const auto time = times.find(row);
-        if (time != times.end()) {
-          entry.start = time->second.start;
-          entry.runtime = time->second.seconds;
-        }
-        entry.exitval = status->first;
-        entry.signal = status->second;
-        entry.command = RowShellLine(rows.paths[i], recipe).value_or(wxString(wxS("false")));
-        joblog.Write(JobLogLine(entry));
-      }
-      if (report.finished) {
-        stopped = report.stopped;
-        break;
-      }
-    }
+  if (!args.watch) {
+    stopped = !passes.Run(taken, recipe, {});
+  } else {
+    stopped = !WatchWithoutWindow(passes, rows, numbers, taken, recipe, *settings, args, folder,
+                                  out);
   }
-  for (size_t r = 0; r < taken.size(); ++r) record.Note(rows.paths[taken[r]], results[r]);
+  std::vector<RowResult> results;
+  for (const auto& [row, result] : passes.Latest()) {
+    results.push_back(result);
+    record.Note(rows.paths[row], result);
+  }
   if (const std::optional<wxString> reason = record.Save())
     Print(err,
           wxString::Format(L"kelvane: %s を保存できませんでした．（%s）", record.File(), *reason));

@@ -26,6 +26,7 @@ struct HeadlessArguments {
   bool dryRun = false;
   bool resumeFailed = false;
   bool verbose = false;
+  bool watch = false;  ///< --watch: then watch the files and run each again as it changes
   wxString joblog;      ///< --joblog FILE
   wxString list;        ///< --list FILE
   wxString exportFile;  ///< --export-jobs FILE

@@ -112,7 +112,22 @@ done <<'EOF'
 --run --jobs many docs|many
 --run --resume-failed docs|--joblog
 --run --export-jobs x.sh docs|--export-jobs
+--run --watch --dry-run docs|--dry-run
 EOF
+
+# --- outputs that would overwrite a listed file: refused before anything runs, status 1 ----
+clash="$work/clash"
+mkdir -p "$clash"
+make_dvi "$clash/a.dvi"
+cp "$clash/a.dvi" "$clash/a.before"
+printf 'exec=dvipdfm\nextension=dvi\noutput_ext=dvi\noutput_pipe=" -o "\n' >"$clash/kelvane.ini"
+rc=0
+headless "$clash" --run a.dvi >"$work/out.txt" 2>"$work/err.txt" || rc=$?
+[ "$rc" -eq 1 ] || fail "a run whose output is its input exited $rc, not 1"
+grep -q '上書きするので，実行しません' "$work/err.txt" || fail "the clash was not told: $(cat "$work/err.txt")"
+[ -s "$work/out.txt" ] && fail "a refused run wrote rows: $(cat "$work/out.txt")"
+cmp -s "$clash/a.dvi" "$clash/a.before" || fail "the refused run changed a.dvi"
+
 headless "$work" --run --help >"$work/out.txt" || fail "--run --help did not exit 0"
 grep -q -- '--joblog' "$work/out.txt" || fail "--run --help does not tell of --joblog"
 

@@ -34,6 +34,8 @@ TEST(HeadlessArguments, OptionsValuesAndRefusals) {
       {{"--run", "--resume-failed"}, Mode::Refuse, "--joblog"},
       {{"--run", "--export-jobs", "j.sh"}, Mode::Refuse, "--export-jobs"},
       {{"--run", "--dry-run=1"}, Mode::Refuse, "--dry-run"},
+      {{"--run", "--watch", "--dry-run"}, Mode::Refuse, "--dry-run"},
+      {{"--export-jobs", "j.sh", "--watch"}, Mode::Refuse, "--watch"},
   };
   for (const auto& c : cases) {
     const std::optional<HeadlessArguments> got = ParseHeadlessArguments(c.args);
@@ -57,6 +59,8 @@ TEST(HeadlessArguments, OptionsValuesAndRefusals) {
   EXPECT_EQ(all->joblog, wxS("log"));
   EXPECT_EQ(all->list, wxS("l.txt"));
   EXPECT_EQ(all->paths, (std::vector<wxString>{"a.dvi", "dir", "-n.dvi", "--run"}));
+  EXPECT_FALSE(all->watch);
+  EXPECT_TRUE(ParseHeadlessArguments({"--run", "--watch", "dir"})->watch);
 }
 
 // The current command is the root's keys; another is its [command_N] group's, the global
