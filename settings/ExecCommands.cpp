@@ -11,6 +11,7 @@ void vaVorUriri::OnExecSettings(wxCommandEvent& WXUNUSED(event)) {
   dialog->SetRunOptions(m_execSettings.jobs, m_execSettings.skip_up_to_date);
   dialog->SetMadeExt(m_execSettings.made_ext);
   dialog->SetFolderOwnExtension(m_execSettings.folder_own_extension);
+  dialog->SetWatchFolders(m_execSettings.watch_folders);
   dialog->SetOutputAndSteps(m_execSettings.output_dir, m_execSettings.time_limit,
                             m_execSettings.more_steps);
   dialog->SetCommands(GetCommands(), [this](const ExecSettings& settings) {
@@ -29,6 +30,7 @@ void vaVorUriri::OnExecSettings(wxCommandEvent& WXUNUSED(event)) {
     m_execSettings.skip_up_to_date = dialog->GetSkipUpToDate();
     m_execSettings.made_ext = dialog->GetMadeExt();
     m_execSettings.folder_own_extension = dialog->GetFolderOwnExtension();
+    m_execSettings.watch_folders = dialog->GetWatchFolders();
     m_execSettings.output_dir = dialog->GetOutputDir();
     m_execSettings.time_limit = dialog->GetTimeLimit();
     m_execSettings.more_steps = dialog->GetMoreSteps();
@@ -63,4 +65,5 @@ void vaVorUriri::ReportRunOptions() {
   if (s.SkipsUpToDate()) LogLine(this, L"出力が新しければスキップします．");
   if (s.folder_own_extension)
     LogLine(this, wxString::Format(L"フォルダからは %s ファイルだけ追加します．", s.extension));
+  if (s.watch_folders) LogLine(this, L"監視のとき，追加したフォルダの新しいファイルも実行します．");
 }

@@ -120,6 +120,12 @@ ExecDialog::ExecDialog(wxWindow* parent, const wxString& exec, const wxString& o
       event.Skip();
     });
   UpdateSkip();
+  m_watchFolders = new wxCheckBox(runBox->GetStaticBox(), wxID_ANY,
+                                  wxString(L"監視のとき追加したフォルダの新しいファイルも実行"));
+  m_watchFolders->SetToolTip(
+      wxString(L"「変更を監視して実行」のあいだ，ディレクトリ以下を追加，サブフォルダも含めて追加で"
+               L"加えたフォルダに新しくできた実行拡張子のファイルをリストに加えて実行します．"));
+  runBox->Add(m_watchFolders, 0, wxALL, 5);
   top->Add(runBox, 0, wxEXPAND | wxTOP, 5);
   top->Add(CreateStepsBlock(), 0, wxEXPAND | wxTOP, 5);
   outer->Add(CreateCommandBlock(), 0, wxEXPAND | wxALL, 5);

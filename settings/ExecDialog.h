@@ -46,6 +46,8 @@ class ExecDialog : public wxDialog {
   /// Whether folder adds take only files of the extension.
   void SetFolderOwnExtension(bool only) { m_folderOwnExtension->SetValue(only); }
   bool GetFolderOwnExtension() const { return m_folderOwnExtension->GetValue(); }
+  void SetWatchFolders(bool watch) { m_watchFolders->SetValue(watch); }
+  bool GetWatchFolders() const { return m_watchFolders->GetValue(); }
   /// The extension of the file the program makes beside its input, for the skip.
   void SetMadeExt(const wxString& ext);
   wxString GetMadeExt() const;
@@ -76,6 +78,7 @@ class ExecDialog : public wxDialog {
   wxCheckBox* GetSkipUpToDateField() const { return m_skipUpToDate; }
   wxTextCtrl* GetMadeExtField() const { return m_madeExtText; }
   wxCheckBox* GetFolderOwnExtensionField() const { return m_folderOwnExtension; }
+  wxCheckBox* GetWatchFoldersField() const { return m_watchFolders; }
   wxTextCtrl* GetOutputDirField() const { return m_outputDirText; }
   wxSpinCtrl* GetTimeLimitField() const { return m_timeLimit; }
   wxTextCtrl* GetMoreStepsField() const { return m_moreSteps; }
@@ -118,6 +121,7 @@ class ExecDialog : public wxDialog {
   wxSpinCtrl* m_jobs;
   wxCheckBox* m_skipUpToDate;
   wxCheckBox* m_folderOwnExtension;
+  wxCheckBox* m_watchFolders;
   wxTextCtrl* m_madeExtText;
   wxStaticText* m_skipNote;
   wxTextCtrl* m_outputDirText;

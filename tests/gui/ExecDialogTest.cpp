@@ -132,31 +132,39 @@ TEST_F(ExecSettingsDialog, OnJapaneseWindowsTheButtonsAreJapanese) {
   EXPECT_EQ(seen.cancelLabel, wxString(L"キャンセル"));
 }
 
-// The run options: programs at once and the up-to-date skip, kept across a restart.
+// The run options: programs at once, the up-to-date skip and the watch of added folders,
+// kept across a restart.
 TEST_F(ExecSettingsDialog, RunOptionsAreSetInTheDialogAndKept) {
   Start();
   ExecFields typed;
   typed.jobs = 3;
   typed.skipUpToDate = true;
   typed.made_ext = L"PDF";
+  typed.watchFolders = true;
   wxTEST_DIALOG(Menu(ID_EXEC_SETTINGS), wxExpectModal<ExecDialog>(typed, wxID_OK));
   EXPECT_EQ(m_frame->GetExecSettings().jobs, 3);
   EXPECT_TRUE(m_frame->GetExecSettings().skip_up_to_date);
   EXPECT_EQ(m_frame->GetExecSettings().made_ext, wxString("pdf"));
   const std::vector<wxString> log = LogMessages();
-  ASSERT_GE(log.size(), 3u);
-  EXPECT_EQ(std::vector<wxString>(log.end() - 3, log.end()),
+  ASSERT_GE(log.size(), 4u);
+  EXPECT_EQ(std::vector<wxString>(log.end() - 4, log.end()),
             (std::vector<wxString>{L"同時実行数   : 3", L"作成拡張子   : pdf",
-                                   L"出力が新しければスキップします．"}));
+                                   L"出力が新しければスキップします．",
+                                   L"監視のとき，追加したフォルダの新しいファイルも実行します．"}));
   Close();
   const std::string ini = ReadBytes(*m_start / "kelvane.ini");
   const std::string eol(wxString(wxTextFile::GetEOL()).utf8_str());  // CR LF on Windows
-  for (const char* line : {"jobs=3", "skip_up_to_date=1", "made_ext=pdf"})
+  for (const char* line : {"jobs=3", "skip_up_to_date=1", "made_ext=pdf", "watch_folders=1"})
     EXPECT_NE(ini.find(line + eol), std::string::npos) << line << "\n" << ini;
   Start();  // read back at the next start
   EXPECT_EQ(m_frame->GetExecSettings().jobs, 3);
   EXPECT_TRUE(m_frame->GetExecSettings().skip_up_to_date);
   EXPECT_EQ(m_frame->GetExecSettings().made_ext, wxString("pdf"));
+  EXPECT_TRUE(m_frame->GetExecSettings().watch_folders);
+  // The dialog shows what is kept: OK with nothing typed changes none of it.
+  wxTEST_DIALOG(Menu(ID_EXEC_SETTINGS), wxExpectModal<ExecDialog>(ExecFields{}, wxID_OK));
+  EXPECT_TRUE(m_frame->GetExecSettings().skip_up_to_date);
+  EXPECT_TRUE(m_frame->GetExecSettings().watch_folders);
 }
 
 // The output folder, the time limit and the steps after the first: set in the dialog,

@@ -35,6 +35,7 @@ struct ExecFields {
   std::optional<int> jobs = std::nullopt;
   std::optional<bool> skipUpToDate = std::nullopt;
   std::optional<wxString> made_ext = std::nullopt;
+  std::optional<bool> watchFolders = std::nullopt;
   /// The output folder, the time limit and the further steps' text (one step a line).
   std::optional<wxString> output_dir = std::nullopt;
   std::optional<int> time_limit = std::nullopt;
@@ -68,6 +69,7 @@ class wxExpectModal<ExecDialog> : public wxExpectModalBase<ExecDialog> {
     if (m_typed.jobs) dlg->GetJobsField()->SetValue(*m_typed.jobs);
     if (m_typed.skipUpToDate) dlg->GetSkipUpToDateField()->SetValue(*m_typed.skipUpToDate);
     if (m_typed.made_ext) dlg->GetMadeExtField()->SetValue(*m_typed.made_ext);
+    if (m_typed.watchFolders) dlg->GetWatchFoldersField()->SetValue(*m_typed.watchFolders);
     if (m_seen) {
       m_seen->stepTexts.push_back(dlg->GetOutputDirField()->GetValue());
       m_seen->stepTexts.push_back(wxString::Format("%d", dlg->GetTimeLimitField()->GetValue()));
