@@ -50,6 +50,31 @@ rc=0
 (cd "$console" && timeout 600 wine "$kelvane_exe" --run --no-such-option >/dev/null 2>&1) || rc=$?
 [ "$rc" -eq 2 ] || { echo "kelvane.exe --run --no-such-option: status $rc, not 2" >&2; failed=1; }
 
+# --run --watch: after the first run a.txt is appended to from outside, and its row runs again
+# (ReadDirectoryChangesW under wine). Wine sends no Ctrl-C to a program without a console of
+# its own, so the watch is ended with SIGTERM, which wine takes as the end of the process.
+echo "== kelvane.exe --run --watch under wine =="
+(cd "$console" && exec timeout 300 wine "$kelvane_exe" --run --watch a.txt b.txt \
+  >"$console/watch.txt" 2>"$console/watch-err.txt") &
+watch_pid=$!
+successes() { tr -d '\r' <"$console/watch.txt" | grep -c "^成功.*a\.txt\$" || true; }
+for _ in $(seq 600); do
+  grep -q "監視します" "$console/watch.txt" 2>/dev/null && break
+  sleep 0.1
+done
+echo again >>"$console/a.txt"
+for _ in $(seq 600); do
+  [ "$(successes)" -ge 2 ] && break
+  sleep 0.1
+done
+if [ "$(successes)" -lt 2 ]; then
+  echo "kelvane.exe --run --watch did not run a.txt again within 60 s: $(tr -d '\r' <"$console/watch.txt")" \
+    "$(cat "$console/watch-err.txt")" >&2
+  failed=1
+fi
+pkill -TERM -P "$watch_pid" 2>/dev/null || true
+wait "$watch_pid" 2>/dev/null || true
+
 # The window tests spend most of their time waiting for wine; six shards side by side on
 # the same display take a third of the time of one run. The tests that press real keys run
 # alone afterwards: a key goes to whichever window of the display has the focus, which
