@@ -153,3 +153,49 @@ bool HandOverPaths(const wxString& name, const std::vector<wxString>& paths, int
          listener->Send(EncodeHandOver(paths), deadline) &&
          ReceiveByte(*listener, kTaken, deadline);
 }
+
+void channel::ServedLaterStarts::Admit(Client client) {
+  int served = 0;
+  {
+    const std::lock_guard<std::mutex> hold(m_lock);
+    for (auto it = m_served.begin(); it != m_served.end();) {
+      if (!it->done) {
+        served += it->dropped ? 0 : 1;
+        ++it;
+        continue;
+      }
+      it->thread.join();  // it has only its end's close left to do
+      it = m_served.erase(it);
+    }
+    if (served >= kMaxListenerClients) {
+      // The one connected longest makes room: its waits end as at its end of file.
+      for (Served& other : m_served) {
+        if (other.done || other.dropped) continue;
+        other.client.drop();
+        other.dropped = true;
+        break;
+      }
+    }
+    m_served.emplace_back();
+    m_served.back().client = std::move(client);
+  }
+  Served& added = m_served.back();  // only the serving thread adds or removes clients
+  added.thread = std::thread([this, &added] {
+    added.client.serve();
+    {
+      const std::lock_guard<std::mutex> hold(m_lock);
+      added.done = true;
+    }
+    added.client.release();
+  });
+}
+
+void channel::ServedLaterStarts::EndAll() {
+  {
+    const std::lock_guard<std::mutex> hold(m_lock);
+    for (Served& served : m_served)
+      if (!served.done) served.client.drop();
+  }
+  for (Served& served : m_served) served.thread.join();
+  m_served.clear();
+}

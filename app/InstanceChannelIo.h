@@ -9,8 +9,12 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <functional>
+#include <list>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/InstanceChannel.h"
@@ -67,6 +71,34 @@ class ByteBudget {
 /// while others hold theirs.
 void TakeHandOver(Connection& laterStart, const InstanceListener::Received& received,
                   ByteBudget* budget = nullptr);
+
+/// The later starts a listener serves at the same time, each on a thread of its own: at
+/// most kMaxListenerClients, one more drops the one connected longest, so that later starts
+/// that stay silent hold no other. Only the listener's serving thread calls Admit and EndAll.
+class ServedLaterStarts {
+ public:
+  struct Client {
+    std::function<void()> serve;    ///< on the client's thread: the whole hand-over
+    std::function<void()> drop;     ///< on the serving thread: ends the client's waits now
+    std::function<void()> release;  ///< on the client's thread after serve: closes its end
+  };
+  ~ServedLaterStarts() { EndAll(); }
+  /// Serves `client` on a thread of its own, dropping the longest served when there are
+  /// kMaxListenerClients; the threads that have ended are joined first.
+  void Admit(Client client);
+  /// Drops every client still served and waits for their threads.
+  void EndAll();
+
+ private:
+  struct Served {
+    Client client;
+    bool done = false;     ///< serve has returned: its end is no longer dropped (under m_lock)
+    bool dropped = false;  ///< dropped to make room for another
+    std::thread thread;
+  };
+  std::mutex m_lock;
+  std::list<Served> m_served;  ///< the serving thread's own; `done` under m_lock
+};
 
 /// The milliseconds until `deadline`; 0 once it has passed.
 int MillisecondsLeft(Clock::time_point deadline);

@@ -12,9 +12,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <list>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 
@@ -148,14 +146,6 @@ class SocketListener : public InstanceListener::Impl {
   bool Listening() const override { return m_listening; }
 
  private:
-  // One later start being served, and its thread.
-  struct Client {
-    int fd;
-    bool done = false;     // its thread no longer uses the socket (under m_clientsLock)
-    bool dropped = false;  // shut down to make room for another
-    std::thread thread;
-  };
-
   void Serve() {
     for (;;) {
       pollfd waits[2] = {{m_socket, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
@@ -168,53 +158,24 @@ class SocketListener : public InstanceListener::Impl {
       if (fd >= 0) Admit(fd);
     }
     // The stop pipe ends every client's wait at once.
-    for (Client& client : m_clients) client.thread.join();
+    m_clients.EndAll();
   }
 
   // Serves the later start on `fd` on a thread of its own, within kMaxListenerClients.
   void Admit(int fd) {
-    int served = 0;
-    {
-      const std::lock_guard<std::mutex> hold(m_clientsLock);
-      for (auto it = m_clients.begin(); it != m_clients.end();) {
-        if (!it->done) {
-          served += it->dropped ? 0 : 1;
-          ++it;
-          continue;
-        }
-        it->thread.join();  // it has only its socket's close left to do
-        it = m_clients.erase(it);
-      }
-      if (served >= kMaxListenerClients) {
-        // The one connected longest makes room: its waits end as at its end of file.
-        for (Client& client : m_clients) {
-          if (client.done || client.dropped) continue;
-          shutdown(client.fd, SHUT_RDWR);
-          client.dropped = true;
-          break;
-        }
-      }
-      m_clients.emplace_back();
-      m_clients.back().fd = fd;
-    }
-    Client& client = m_clients.back();  // only this thread adds or removes clients
-    client.thread = std::thread([this, &client] {
-      {
-        SocketConnection laterStart(client.fd, m_wake[0], /*owned=*/false);
-        channel::TakeHandOver(laterStart, m_received, &m_budget);
-      }
-      {
-        const std::lock_guard<std::mutex> hold(m_clientsLock);
-        client.done = true;
-      }
-      close(client.fd);
-    });
+    channel::ServedLaterStarts::Client client;
+    client.serve = [this, fd] {
+      SocketConnection laterStart(fd, m_wake[0], /*owned=*/false);
+      channel::TakeHandOver(laterStart, m_received, &m_budget);
+    };
+    client.drop = [fd] { shutdown(fd, SHUT_RDWR); };
+    client.release = [fd] { close(fd); };
+    m_clients.Admit(std::move(client));
   }
 
   InstanceListener::Received m_received;
   channel::ByteBudget m_budget{kMaxListenerBytes};
-  std::mutex m_clientsLock;
-  std::list<Client> m_clients;  // the serving thread's own; `done` under m_clientsLock
+  channel::ServedLaterStarts m_clients;
   std::string m_path;
   int m_socket = -1;
   int m_wake[2] = {-1, -1};

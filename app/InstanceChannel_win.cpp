@@ -3,8 +3,6 @@
 // of its own, so that one that stays silent holds no other; an event ends every wait.
 #include <windows.h>
 
-#include <list>
-#include <mutex>
 #include <string>
 #include <thread>
 
@@ -108,15 +106,6 @@ class PipeListener : public InstanceListener::Impl {
   bool Listening() const override { return m_listening; }
 
  private:
-  // One later start being served on a pipe instance of its own, and its thread.
-  struct Client {
-    HANDLE pipe = INVALID_HANDLE_VALUE;
-    HANDLE drop = nullptr;  // ends its waits: set to make room for another, or to stop
-    bool done = false;      // its thread no longer uses the pipe (under m_clientsLock)
-    bool dropped = false;
-    std::thread thread;
-  };
-
   HANDLE Create(DWORD first) {
     return CreateNamedPipeW(m_name.c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED | first,
                             PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT |
@@ -144,61 +133,29 @@ class PipeListener : public InstanceListener::Impl {
       m_pipe = Create(0);
       Admit(laterStart);
     }
-    {
-      const std::lock_guard<std::mutex> hold(m_clientsLock);
-      for (Client& client : m_clients) SetEvent(client.drop);
-    }
-    for (Client& client : m_clients) {
-      client.thread.join();
-      CloseHandle(client.drop);
-    }
+    m_clients.EndAll();
   }
 
-  // Serves the later start on `pipe` within kMaxListenerClients.
+  // Serves the later start on `pipe` within kMaxListenerClients; an event of its own ends
+  // its waits to make room for another, or when the listener stops.
   void Admit(HANDLE pipe) {
-    int served = 0;
-    {
-      const std::lock_guard<std::mutex> hold(m_clientsLock);
-      for (auto it = m_clients.begin(); it != m_clients.end();) {
-        if (!it->done) {
-          served += it->dropped ? 0 : 1;
-          ++it;
-          continue;
-        }
-        it->thread.join();  // it has only its pipe's close left to do
-        CloseHandle(it->drop);
-        it = m_clients.erase(it);
-      }
-      if (served >= kMaxListenerClients) {
-        // The one connected longest makes room: its waits end at once.
-        for (Client& client : m_clients) {
-          if (client.done || client.dropped) continue;
-          SetEvent(client.drop);
-          client.dropped = true;
-          break;
-        }
-      }
-      m_clients.emplace_back();
-      m_clients.back().pipe = pipe;
-      m_clients.back().drop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    }
-    Client& client = m_clients.back();  // only this thread adds or removes clients
-    client.thread = std::thread([this, &client] {
-      {
-        PipeConnection laterStart(client.pipe, false, client.drop);
-        channel::TakeHandOver(laterStart, m_received, &m_budget);
-      }
-      DisconnectNamedPipe(client.pipe);
-      CloseHandle(client.pipe);
-      const std::lock_guard<std::mutex> hold(m_clientsLock);
-      client.done = true;
-    });
+    const std::shared_ptr<void> drop(CreateEventW(nullptr, TRUE, FALSE, nullptr), CloseHandle);
+    channel::ServedLaterStarts::Client client;
+    client.serve = [this, pipe, drop] {
+      PipeConnection laterStart(pipe, false, drop.get());
+      channel::TakeHandOver(laterStart, m_received, &m_budget);
+    };
+    client.drop = [drop] { SetEvent(drop.get()); };
+    client.release = [pipe] {
+      DisconnectNamedPipe(pipe);
+      CloseHandle(pipe);
+    };
+    m_clients.Admit(std::move(client));
   }
 
   InstanceListener::Received m_received;
   channel::ByteBudget m_budget{kMaxListenerBytes};
-  std::mutex m_clientsLock;
-  std::list<Client> m_clients;  // the serving thread's own; `done` under m_clientsLock
+  channel::ServedLaterStarts m_clients;
   std::wstring m_name;
   HANDLE m_stop = nullptr;
   HANDLE m_first = nullptr;
