@@ -3,11 +3,13 @@
 // command's outputs, and a gone file told once. A fake clock drives the engine; the real
 // system watcher is tested on real files in FolderWatcherTest.cpp.
 #include <gtest/gtest.h>
+#include <wx/filefn.h>
 
 #include <set>
 #include <vector>
 
 #include "exec/WatchEngine.h"
+#include "exec/WatchedFiles.h"
 #include "support/Platform.h"
 
 namespace {
@@ -136,13 +138,19 @@ TEST(WatchEngine, AGoneFileIsToldOnceAndRunsWhenItComesBack) {
   EXPECT_EQ(engine.TakeDue(1500, 4, files.Exists()).missing, std::vector<wxString>{"/w/b.dvi"});
 }
 
+/// `path` ("/w/a.dvi") as a full path of this system (C:\w\a.dvi on Windows).
+wxString Native(const char* path) {
+  wxString native(path);
+  native.Replace(wxS("/"), wxString(wxFILE_SEP_PATH));
+  return kOnWindows ? wxS("C:") + native : native;
+}
+
 // What is an input and what is the command's output.
 TEST(WatchFilter, OutputsNeverCountAsInputs) {
-  SKIP_ON_WINDOWS("the table's paths are POSIX paths");
   WatchFilter filter;
   filter.extension = "dvi";
   filter.outputExts = {"pdf", "dvi"};  // an output of the input's own extension is its input
-  filter.outputFolders = {"/w/out"};
+  filter.outputFolders = {Native("/w/out")};
   struct Case {
     const char* path;
     bool output, input;
@@ -155,8 +163,31 @@ TEST(WatchFilter, OutputsNeverCountAsInputs) {
       {"/w/out", false, false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(filter.IsOutput(c.path), c.output) << c.path;
-    EXPECT_EQ(filter.IsInput(c.path), c.input) << c.path;
+    EXPECT_EQ(filter.IsOutput(Native(c.path)), c.output) << c.path;
+    EXPECT_EQ(filter.IsInput(Native(c.path)), c.input) << c.path;
   }
+}
+
+// The filter a command's settings give: its extension and output extensions in small
+// letters, and a relative output folder in every folder of the list.
+TEST(WatchFilter, TheSettingsGiveItsExtensionsAndOutputFolders) {
+  ExecSettings settings;
+  settings.extension = "DVI";
+  settings.output_ext = "PDF";
+  settings.made_ext = "log";
+  settings.output_dir = "out";
+  const std::vector<wxString> paths = {Native("/w/a.dvi"), Native("/v/b.dvi"), Native("/w/c.dvi")};
+  WatchFilter filter = WatchFilterFor(settings, paths);
+  EXPECT_EQ(filter.extension, wxString("dvi"));
+  EXPECT_EQ(filter.outputExts, (std::vector<wxString>{"pdf", "log"}));
+  EXPECT_EQ(filter.outputFolders, (std::vector<wxString>{Native("/v/out"), Native("/w/out")}));
+  EXPECT_TRUE(filter.IsOutput(Native("/v/out/b.dvi")));
+
+  settings.output_dir = Native("/all/pdf");
+  settings.output_ext.clear();
+  settings.made_ext.clear();
+  filter = WatchFilterFor(settings, paths);
+  EXPECT_TRUE(filter.outputExts.empty());
+  EXPECT_EQ(filter.outputFolders, std::vector<wxString>{Native("/all/pdf")});
 }
 }  // namespace
