@@ -10,6 +10,7 @@
 #include <wx/ffile.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/log.h>
 #include <wx/stdpaths.h>
 #include <wx/utils.h>
 
@@ -19,11 +20,15 @@
 #include "support/Platform.h"
 
 ScratchDir::ScratchDir(bool enter) {
-  const wxString base =
-      wxFileName::CreateTempFileName(wxFileName::GetTempDir() + wxFILE_SEP_PATH + "kelvane-");
-  wxRemoveFile(base);
-  wxMkdir(base);
-  m_path = base;
+  // The unique name is a file's, freed for the folder: another test program (the shards run
+  // side by side) may take it meanwhile, and then another name is taken.
+  const wxString prefix = wxFileName::GetTempDir() + wxFILE_SEP_PATH + "kelvane-";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    m_path = wxFileName::CreateTempFileName(prefix);
+    wxRemoveFile(m_path);
+    wxLogNull quiet;  // a name taken meanwhile is no error of the test's
+    if (wxMkdir(m_path)) break;
+  }
   if (enter) {
     m_previousCwd = wxGetCwd();
     wxSetWorkingDirectory(m_path);
